@@ -1,0 +1,228 @@
+// Scene: object ownership, the Start/Update/LateUpdate loops and deferred destruction.
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine* engine) : engine_(engine) {
+  updateList_.reserve(1024);
+  pendingStart_.reserve(256);
+  startBatch_.reserve(256);
+}
+
+Scene::~Scene() {
+  // Run the teardown callbacks while the engine's services are still there.
+  for (auto& go : objects_) {
+    if (go && !go->transform()->parent()) {
+      go->destroyRequested_ = true;
+      pendingDestroy_.push_back(go.get());
+    }
+  }
+  FlushDestroyed();
+}
+
+GameObject* Scene::CreateGameObject(const std::string& name) {
+  objects_.push_back(std::make_unique<GameObject>(this, name));
+  return objects_.back().get();
+}
+
+void Scene::RegisterComponent(Component* c) { updateList_.push_back(c); }
+
+void Scene::StopRoutinesOf(Component* c) {
+  if (engine_) engine_->routines().StopAll(c);
+}
+
+void Scene::MarkSubtree(GameObject* go) {
+  // Marking makes weak references read null at once, as a destroyed object would.
+  go->destroyRequested_ = true;
+  for (auto& c : go->components_) c->destroyRequested_ = true;
+  for (Transform* child : go->transform()->children()) MarkSubtree(child->gameObject());
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->destroyRequested_) return;
+  MarkSubtree(object);
+  pendingDestroy_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->destroyRequested_) return;
+  component->destroyRequested_ = true;
+  pendingComponentDestroy_.push_back(component);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+  if (!component || component->destroyed_) return;
+  RemoveComponentNow(component->gameObject(), component);
+  Compact();
+}
+
+void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
+  StopRoutinesOf(c);
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_ && !c->destroyed_) {
+    c->destroyed_ = true;
+    c->OnDestroy();
+  }
+  c->destroyed_ = true;
+  c->destroyRequested_ = true;
+  if (engine_) {
+    engine_->tweens().KillTarget(c);
+    engine_->timers().CancelTarget(c);
+  }
+  std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
+  auto& comps = owner->components_;
+  auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+  if (it != comps.end()) comps.erase(it);
+  needsCompact_ = true;
+}
+
+void Scene::DestroyNow(GameObject* go) {
+  // Children first, so a parent's OnDestroy still sees a consistent (empty) subtree.
+  while (!go->transform_.children_.empty()) {
+    GameObject* child = go->transform_.children_.back()->gameObject();
+    child->destroyRequested_ = true;
+    DestroyNow(child);
+  }
+  go->transform_.DetachFromParent();
+  if (destroyObserver_) destroyObserver_(go);
+  if (engine_) {
+    engine_->tweens().KillTarget(go->transform());
+    engine_->tweens().KillTarget(go);
+    engine_->timers().CancelTarget(go);
+  }
+  while (!go->components_.empty()) RemoveComponentNow(go, go->components_.back().get());
+  for (auto& owned : objects_) {
+    if (owned.get() == go) {
+      owned.reset();
+      break;
+    }
+  }
+  needsCompact_ = true;
+}
+
+void Scene::FlushDestroyed() {
+  // OnDestroy may request more destroys; a bounded number of passes guards against a cycle.
+  for (int pass = 0; pass < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++pass) {
+    std::vector<Component*> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (Component* c : comps) {
+      // The component may have gone with its object already.
+      if (!c->destroyed_ && c->gameObject()) {
+        bool ownerLive = false;
+        for (auto& go : objects_) {
+          if (go.get() == c->gameObject()) {
+            ownerLive = true;
+            break;
+          }
+        }
+        if (ownerLive) RemoveComponentNow(c->gameObject(), c);
+      }
+    }
+    std::vector<GameObject*> objs;
+    objs.swap(pendingDestroy_);
+    for (GameObject* go : objs) {
+      bool live = false;
+      for (auto& owned : objects_) {
+        if (owned.get() == go) {
+          live = true;
+          break;
+        }
+      }
+      if (live) DestroyNow(go);
+    }
+  }
+  if (!pendingDestroy_.empty()) {
+    Log::Error("Destroy requests kept coming from OnDestroy; stopped after 64 passes.");
+    pendingDestroy_.clear();
+  }
+  Compact();
+}
+
+void Scene::Compact() {
+  if (!needsCompact_) return;
+  std::erase(updateList_, nullptr);
+  std::erase(pendingStart_, nullptr);
+  std::erase_if(objects_, [](auto& p) { return !p; });
+  needsCompact_ = false;
+}
+
+void Scene::RunUpdate() {
+  // Starts requested during a Start run in the same frame; ones requested during Update wait.
+  for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i];
+      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  const size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (!c || c->skipUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
+        !c->gameObject_->activeInHierarchy_)
+      continue;
+    c->Update();
+  }
+}
+
+void Scene::RunLateUpdate() {
+  const size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (!c || c->skipLateUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
+        !c->gameObject_->activeInHierarchy_)
+      continue;
+    c->LateUpdate();
+  }
+}
+
+GameObject* Scene::Find(const std::string& name, bool includeInactive) const {
+  const size_t slash = name.find('/');
+  for (auto& go : objects_) {
+    if (!go || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+    if (slash == std::string::npos) {
+      if (go->name() == name) return go.get();
+    } else if (!go->transform()->parent() && go->name() == name.substr(0, slash)) {
+      Transform* t = go->transform()->Find(name.substr(slash + 1));
+      if (t && (includeInactive || t->gameObject()->activeInHierarchy())) return t->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag, bool includeInactive) const {
+  for (auto& go : objects_) {
+    if (!go || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+    if (go->tag() == tag) return go.get();
+  }
+  return nullptr;
+}
+
+void Scene::FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out,
+                                   bool includeInactive) const {
+  for (auto& go : objects_) {
+    if (!go || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+    if (go->tag() == tag) out.push_back(go.get());
+  }
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject*)>& visit) const {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i] && !objects_[i]->destroyRequested_) visit(objects_[i].get());
+  }
+}
+
+}  // namespace engine

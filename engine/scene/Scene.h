@@ -1,0 +1,98 @@
+// The scene: owns every GameObject, runs the component loops and applies deferred destroys.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class Engine;
+
+/// Owns objects and drives component callbacks. Destroy takes effect at the end of the
+/// frame (FlushDestroyed), so loops over children or lists never see holes mid-frame.
+class Scene {
+ public:
+  explicit Scene(Engine* engine = nullptr);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return *engine_; }
+  bool hasEngine() const { return engine_ != nullptr; }
+
+  /// A new active root object.
+  GameObject* CreateGameObject(const std::string& name = "GameObject");
+  /// Requests destruction of the object and its subtree at the end of the frame.
+  void Destroy(GameObject* object);
+  /// Requests destruction of one component at the end of the frame.
+  void Destroy(Component* component);
+  /// Removes a component at once (OnDisable and OnDestroy run now).
+  void DestroyImmediate(Component* component);
+  /// Applies pending destroys. The engine calls it at the end of every frame.
+  void FlushDestroyed();
+
+  /// First component of type T on an object active in the hierarchy (or any, on request).
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& go : objects_) {
+      if (!go || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (T* t = go->GetComponent<T>()) {
+        if (includeInactive || t->enabled()) return t;
+      }
+    }
+    return nullptr;
+  }
+  template <typename T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (auto& go : objects_) {
+      if (!go || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+      size_t before = out.size();
+      go->GetComponents<T>(out);
+      if (!includeInactive) {
+        std::erase_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), [](T* t) { return !t->enabled(); });
+      }
+    }
+  }
+  /// An active object by name (or a path "root/child"), inactive ones on request.
+  GameObject* Find(const std::string& name, bool includeInactive = false) const;
+  GameObject* FindWithTag(const std::string& tag, bool includeInactive = false) const;
+  void FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out,
+                              bool includeInactive = false) const;
+  /// Visits every live object (roots and children, in creation order).
+  void ForEachObject(const std::function<void(GameObject*)>& visit) const;
+  size_t objectCount() const { return objects_.size(); }
+
+  /// Runs pending Start calls, then Update of every active, enabled component.
+  void RunUpdate();
+  void RunLateUpdate();
+
+  /// Observers of object destruction (tweens and timers kill what targets the object).
+  using DestroyObserver = std::function<void(GameObject*)>;
+  void SetDestroyObserver(DestroyObserver observer) { destroyObserver_ = std::move(observer); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void RegisterComponent(Component* c);
+  void RequestStart(Component* c) { pendingStart_.push_back(c); }
+  void StopRoutinesOf(Component* c);
+  void DestroyNow(GameObject* object);
+  static void MarkSubtree(GameObject* object);
+  void RemoveComponentNow(GameObject* owner, Component* c);
+  void Compact();
+
+  Engine* engine_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  bool needsCompact_ = false;
+  DestroyObserver destroyObserver_;
+};
+
+}  // namespace engine

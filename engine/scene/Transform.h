@@ -1,0 +1,84 @@
+// Position, rotation and scale in a parent hierarchy.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+/// Local values are relative to the parent; world values are derived (cached, recomputed
+/// after any change up the chain). Euler angles are degrees, read back in [0, 360).
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : gameObject_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return gameObject_; }
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  glm::vec3 localEulerAngles() const;
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+  void SetLocalScale(const glm::vec3& s);
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 eulerAngles() const;
+  /// World scale assuming no shear (product of local scales).
+  glm::vec3 lossyScale() const;
+  void SetPosition(const glm::vec3& p);
+  void SetRotation(const glm::quat& q);
+  void SetEulerAngles(const glm::vec3& degrees);
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 forward() const;  ///< +z of this transform in world space
+  glm::vec3 right() const;    ///< +x
+  glm::vec3 up() const;       ///< +y
+
+  const glm::mat4& localToWorldMatrix() const;
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const;
+  /// Turns +z towards `target` with `worldUp` as up.
+  void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+  void Rotate(const glm::vec3& eulerDegrees, bool worldSpace = false);
+
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with worldPositionStays the world pose is kept, else the local one.
+  /// A parent inside this transform's own subtree is refused (logged).
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  /// Direct child by name, or a path "a/b/c".
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* other) const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkDirty();
+  void DetachFromParent();
+
+  GameObject* gameObject_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1.0f};
+  mutable glm::mat4 world_{1.0f};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// Random ranges, preference persistence and recovery, Euler helpers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  TempDir() {
+    path = fs::temp_directory_path() / ("hb-core-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, ec);
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+TEST(RandomTest, RangesAreHalfOpenForIntsClosedForFloatsAndSeeded) {
+  Random r(42);
+  bool sawMax = false;
+  for (int i = 0; i < 10000; ++i) {
+    int v = r.Range(0, 5);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 5);
+    sawMax |= v == 4;
+    float f = r.Range(-1.0f, 1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 1.0f);
+  }
+  EXPECT_TRUE(sawMax);
+  EXPECT_EQ(r.Range(3, 3), 3);
+  EXPECT_EQ(r.Range(5, 2), 5);
+  Random a(7), b(7);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+TEST(PrefsTest, WritesThroughAndSurvivesReload) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  {
+    Prefs p(file);
+    EXPECT_FALSE(p.HasKey("CurrentLevel"));
+    EXPECT_EQ(p.GetInt("CurrentLevel", 1), 1);
+    EXPECT_FALSE(p.HasKey("CurrentLevel"));  // reading a default stores nothing
+    p.SetInt("CurrentLevel", 7);
+    p.SetString("BundleVersion", "1.2.3");
+  }
+  Prefs again(file);
+  EXPECT_EQ(again.GetInt("CurrentLevel"), 7);
+  EXPECT_EQ(again.GetString("BundleVersion"), "1.2.3");
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+}
+
+TEST(PrefsTest, DamagedFileIsSetAsideAndDefaultsUsed) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  for (const char* damage : {"{\"ints\": {\"Coin\": 3", "[1,2]", "{\"ints\": {\"Coin\": \"x\"}}", ""}) {
+    { std::ofstream(file) << damage; }
+    std::vector<std::string> warnings;
+    int id = Log::AddListener([&](LogLevel l, std::string_view m) {
+      if (l == LogLevel::Warning) warnings.emplace_back(m);
+    });
+    Prefs p(file);
+    Log::RemoveListener(id);
+    EXPECT_EQ(p.GetInt("Coin", 0), 0) << damage;
+    ASSERT_EQ(warnings.size(), 1u) << damage;
+    ASSERT_FALSE(p.setAsidePath().empty());
+    std::ifstream kept(p.setAsidePath());
+    std::string content((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(content, damage);  // the damaged bytes are kept, never overwritten
+    fs::remove(p.setAsidePath());
+  }
+}
+
+TEST(PrefsTest, UnwritableDirectoryWarnsOnceAndKeepsValuesInMemory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  TempDir dir;
+  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+  int warnings = 0;
+  int id = Log::AddListener([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
+  Prefs p((dir.path / "prefs.json").string());
+  p.SetInt("SoundState", -1);
+  p.SetInt("MusicState", -1);
+  Log::RemoveListener(id);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(p.writeFailed());
+  EXPECT_EQ(p.GetInt("SoundState"), -1);
+}
+
+TEST(PrefsTest, UnwritableFileWarnsOnceAndKeepsValuesInMemory) {
+  TempDir dir;
+  // A directory where the temporary file should go makes every write fail, even for root.
+  const std::string file = (dir.path / "prefs.json").string();
+  fs::create_directories(file + ".tmp");
+  int warnings = 0;
+  int id = Log::AddListener([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
+  Prefs p(file);
+  p.SetInt("A", 1);
+  p.SetInt("B", 2);
+  Log::RemoveListener(id);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(p.GetInt("B"), 2);
+}
+
+TEST(MathTest, EulerRoundTrip) {
+  for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(80, 200, 5), glm::vec3(0, 359, 0), glm::vec3(300, 1, 2)}) {
+    glm::vec3 back = EulerFromQuat(QuatFromEuler(e));
+    glm::quat a = QuatFromEuler(e), b = QuatFromEuler(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
+  }
+  EXPECT_FLOAT_EQ(WrapAngle360(-90), 270);
+  EXPECT_FLOAT_EQ(DeltaAngle(350, 10), 20);
+}
+
+}  // namespace

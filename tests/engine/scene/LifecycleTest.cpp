@@ -1,0 +1,215 @@
+// Object and component lifecycle: activity through parents, Start ordering, finds, deferred destroy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string id) : id_(std::move(id)) {}
+  int updates = 0;
+  std::function<void()> onUpdate;
+
+ protected:
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void Start() override { Log("Start"); }
+  void Update() override {
+    ++updates;
+    Log("Update");
+    if (onUpdate) onUpdate();
+  }
+  void OnDisable() override { Log("OnDisable"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+
+ private:
+  void Log(const char* what) {
+    if (g_calls) g_calls->push_back(id_ + ":" + what);
+  }
+  std::string id_;
+};
+
+class Idle : public Component {};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls = &calls; }
+  void TearDown() override { g_calls = nullptr; }
+  std::vector<std::string> Take() {
+    auto out = calls;
+    calls.clear();
+    return out;
+  }
+  std::vector<std::string> calls;
+  Engine engine;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(LifecycleTest, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
+  GameObject* go = engine.scene().CreateGameObject("a");
+  auto* p = go->AddComponent<Probe>("a");
+  EXPECT_EQ(Take(), (Calls{"a:Awake", "a:OnEnable"}));
+  engine.Step();
+  EXPECT_EQ(Take(), (Calls{"a:Start", "a:Update"}));
+  engine.Step();
+  EXPECT_EQ(Take(), (Calls{"a:Update"}));
+  EXPECT_EQ(p->updates, 2);
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilFirstActivation) {
+  GameObject* go = engine.scene().CreateGameObject("a");
+  go->SetActive(false);
+  go->AddComponent<Probe>("a");
+  engine.Step();
+  EXPECT_TRUE(Take().empty());
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"a:Awake", "a:OnEnable"}));
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"a:OnDisable", "a:OnEnable"}));
+  engine.Step();
+  EXPECT_EQ(Take(), (Calls{"a:Start", "a:Update"}));
+}
+
+TEST_F(LifecycleTest, ParentActivityPropagatesToChildren) {
+  GameObject* parent = engine.scene().CreateGameObject("p");
+  GameObject* child = engine.scene().CreateGameObject("c");
+  child->transform()->SetParent(parent->transform());
+  child->AddComponent<Probe>("c");
+  Take();
+
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(Take(), (Calls{"c:OnDisable"}));
+
+  // A child switched off while its parent is off stays off when the parent returns.
+  child->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+  child->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"c:OnEnable"}));
+
+  // Re-parenting under an inactive parent deactivates.
+  GameObject* off = engine.scene().CreateGameObject("off");
+  off->SetActive(false);
+  child->transform()->SetParent(off->transform());
+  EXPECT_EQ(Take(), (Calls{"c:OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsUpdateAndStartWaitsForEnable) {
+  GameObject* go = engine.scene().CreateGameObject("a");
+  auto* p = go->AddComponent<Probe>("a");
+  p->SetEnabled(false);
+  Take();
+  engine.Step();
+  EXPECT_TRUE(Take().empty());
+  p->SetEnabled(true);
+  engine.Step();
+  EXPECT_EQ(Take(), (Calls{"a:OnEnable", "a:Start", "a:Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndSafeDuringUpdate) {
+  Scene& scene = engine.scene();
+  GameObject* root = scene.CreateGameObject("root");
+  std::vector<GameObject*> kids;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* k = scene.CreateGameObject("k" + std::to_string(i));
+    k->transform()->SetParent(root->transform());
+    k->AddComponent<Probe>("k" + std::to_string(i));
+    kids.push_back(k);
+  }
+  auto* killer = root->AddComponent<Probe>("root");
+  Weak<Probe> weakKid(kids[2]->GetComponent<Probe>());
+  killer->onUpdate = [&] {
+    // Destroying every child inside a loop over the children sees them all.
+    for (Transform* t : root->transform()->children()) scene.Destroy(t->gameObject());
+  };
+  engine.Step();
+  EXPECT_EQ(root->transform()->childCount(), 0);
+  EXPECT_FALSE(weakKid);
+  int destroyed = 0;
+  for (auto& c : Take()) destroyed += c.find("OnDestroy") != std::string::npos;
+  EXPECT_EQ(destroyed, 3);
+  EXPECT_EQ(scene.Find("k1", true), nullptr);
+}
+
+TEST_F(LifecycleTest, FindByTypeNameAndTagHonoursInactive) {
+  Scene& scene = engine.scene();
+  GameObject* a = scene.CreateGameObject("Alpha");
+  a->SetTag("MainCharacter");
+  a->AddComponent<Idle>();
+  a->SetActive(false);
+  EXPECT_EQ(scene.Find("Alpha"), nullptr);
+  EXPECT_EQ(scene.Find("Alpha", true), a);
+  EXPECT_EQ(scene.FindObjectOfType<Idle>(), nullptr);
+  EXPECT_NE(scene.FindObjectOfType<Idle>(true), nullptr);
+  EXPECT_EQ(scene.FindWithTag("MainCharacter"), nullptr);
+  a->SetActive(true);
+  EXPECT_EQ(scene.FindWithTag("MainCharacter"), a);
+
+  GameObject* child = scene.CreateGameObject("Beta");
+  child->transform()->SetParent(a->transform());
+  EXPECT_EQ(scene.Find("Alpha/Beta"), child);
+  EXPECT_EQ(a->transform()->Find("Beta"), child->transform());
+}
+
+TEST_F(LifecycleTest, DestroyImmediateRemovesComponentNow) {
+  GameObject* go = engine.scene().CreateGameObject("a");
+  auto* p = go->AddComponent<Probe>("a");
+  Take();
+  engine.scene().DestroyImmediate(p);
+  EXPECT_EQ(Take(), (Calls{"a:OnDisable", "a:OnDestroy"}));
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  engine.Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST(TransformTest, EulerAnglesReadBackInRangeAndWorldPoseSurvivesReparenting) {
+  Engine engine;
+  GameObject* a = engine.scene().CreateGameObject("a");
+  struct Case {
+    glm::vec3 in, out;
+  };
+  for (const Case& c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{0, 450, 0}, {0, 90, 0}},
+                        Case{{30, 45, 10}, {30, 45, 10}}, Case{{-30, 0, 0}, {330, 0, 0}}}) {
+    a->transform()->SetEulerAngles(c.in);
+    glm::vec3 e = a->transform()->eulerAngles();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(e[i], 0.0f);
+      EXPECT_LT(e[i], 360.0f);
+      EXPECT_NEAR(e[i], c.out[i], 1e-3f) << "axis " << i;
+    }
+  }
+
+  GameObject* parent = engine.scene().CreateGameObject("parent");
+  parent->transform()->SetPosition({10, 0, 0});
+  parent->transform()->SetEulerAngles({0, 90, 0});
+  parent->transform()->SetLocalScale({2, 2, 2});
+  a->transform()->SetPosition({1, 2, 3});
+  a->transform()->SetEulerAngles({0, 0, 0});
+  a->transform()->SetParent(parent->transform(), true);
+  EXPECT_NEAR(glm::distance(a->transform()->position(), glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
+  EXPECT_NEAR(a->transform()->eulerAngles().y, 0.0f, 1e-3f);
+  parent->transform()->SetPosition({20, 0, 0});
+  EXPECT_NEAR(a->transform()->position().x, 11.0f, 1e-4f);
+  // Yaw 90 turns forward (+z) to +x.
+  EXPECT_NEAR(glm::distance(parent->transform()->forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+  a->transform()->LookAt(a->transform()->position() + glm::vec3(0, 0, -5));
+  EXPECT_NEAR(glm::distance(a->transform()->forward(), glm::vec3(0, 0, -1)), 0.0f, 1e-4f);
+  // A parent inside its own subtree is refused.
+  parent->transform()->SetParent(a->transform());
+  EXPECT_EQ(parent->transform()->parent(), nullptr);
+}
+
+}  // namespace
