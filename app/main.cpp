@@ -1,2 +1,24 @@
-// hushbox entry point (filled in as the game lands).
-int main() { return 0; }
+// hushbox: the game window, headless runs and the authoring tools.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "src/game/CommandLine.h"
+#include "src/game/Launcher.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto cl = game::ParseCommandLine(args, error);
+  if (!cl) {
+    std::fprintf(stderr, "hushbox: %s\n%s", error.c_str(), game::UsageText());
+    return 2;
+  }
+  if (cl->help) {
+    std::fputs(game::UsageText(), stdout);
+    return 0;
+  }
+  if (cl->headless) return game::RunHeadless(*cl);
+  std::fprintf(stderr, "hushbox: the windowed game is not built into this binary yet; use --headless\n");
+  return 1;
+}

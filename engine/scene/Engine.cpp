@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+uint64_t g_generations = 0;
 }
 
 Engine* Engine::Current() { return g_current; }
@@ -31,6 +32,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   tweens_ = std::make_unique<TweenManager>(time_);
   haptics_ = std::make_unique<Haptics>();
   appLauncher_ = std::make_unique<AppLauncher>();
+  generation_ = ++g_generations;
   previous_ = g_current;
   g_current = this;
   scene_ = std::make_unique<Scene>(this);

@@ -48,6 +48,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current();
+  /// Distinct for every engine made in this process: "once per run" state keys on it.
+  uint64_t generation() const { return generation_; }
 
   Scene& scene() { return *scene_; }
   Time& time() { return time_; }
@@ -107,6 +109,7 @@ class Engine {
   bool quitRequested_ = false;
   std::function<void()> preUpdate_;
   Engine* previous_ = nullptr;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

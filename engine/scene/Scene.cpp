@@ -58,7 +58,6 @@ void Scene::Destroy(Component* component) {
 void Scene::DestroyImmediate(Component* component) {
   if (!component || component->destroyed_) return;
   RemoveComponentNow(component->gameObject(), component);
-  Compact();
 }
 
 void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
@@ -82,7 +81,10 @@ void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
   std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
   auto& comps = owner->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
-  if (it != comps.end()) comps.erase(it);
+  if (it != comps.end()) {
+    graveyard_.push_back(std::move(*it));
+    comps.erase(it);
+  }
   needsCompact_ = true;
 }
 
@@ -146,6 +148,7 @@ void Scene::FlushDestroyed() {
     pendingDestroy_.clear();
   }
   Compact();
+  FreeGraveyard();
 }
 
 void Scene::Compact() {
@@ -155,6 +158,8 @@ void Scene::Compact() {
   std::erase_if(objects_, [](auto& p) { return !p; });
   needsCompact_ = false;
 }
+
+void Scene::FreeGraveyard() { graveyard_.clear(); }
 
 void Scene::RunUpdate() {
   // Starts requested during a Start run in the same frame; ones requested during Update wait.

@@ -83,6 +83,7 @@ class Scene {
   static void MarkSubtree(GameObject* object);
   void RemoveComponentNow(GameObject* owner, Component* c);
   void Compact();
+  void FreeGraveyard();
 
   Engine* engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -91,6 +92,9 @@ class Scene {
   std::vector<Component*> startBatch_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
+  // Components removed at once are freed at the end of the frame: one may be removed from
+  // inside its own callback (a duplicate manager destroying itself in Awake).
+  std::vector<std::unique_ptr<Component>> graveyard_;
   bool needsCompact_ = false;
   DestroyObserver destroyObserver_;
 };

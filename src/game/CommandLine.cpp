@@ -1,0 +1,114 @@
+// Command-line parsing with one clear line per mistake.
+#include "src/game/CommandLine.h"
+
+#include <charconv>
+
+namespace game {
+
+namespace {
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: hushbox [options]\n"
+         "       hushbox tools <make-rooms|validate-content|map-picture OUT.png> [options]\n"
+         "\n"
+         "options:\n"
+         "  --headless          run without a window, GPU or sound device (virtual clock)\n"
+         "  --frames N          stop after N frames\n"
+         "  --seed S            seed the random source (same seed, same run)\n"
+         "  --data-dir DIR      keep saved data, log and analytics in DIR\n"
+         "  --screenshot FILE   run windowed, write the last frame to FILE (PNG) and exit\n"
+         "  --size WxH          window size (default 1280x720; phones e.g. 1080x1920)\n"
+         "  --fullscreen        start fullscreen (F11 toggles)\n"
+         "  --level L           start level L\n"
+         "  --autoplay          a bot plays the level (with --headless)\n"
+         "  --all               with --autoplay: play levels 1 to 30 in turn\n"
+         "  --help              show this text\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  CommandLine cl;
+  size_t i = 0;
+  if (!args.empty() && args[0] == "tools") {
+    if (args.size() < 2) {
+      error = "tools needs a subcommand";
+      return std::nullopt;
+    }
+    size_t k = 1;
+    for (; k < args.size() && args[k].rfind("--", 0) != 0; ++k) cl.tool.push_back(args[k]);
+    i = k;
+  }
+  auto value = [&](const std::string& name) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--frames") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, cl.frames) || cl.frames < 0) {
+        error = "--frames takes a whole number of frames, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, cl.seed)) {
+        error = "--seed takes a whole number, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.seedGiven = true;
+    } else if (a == "--data-dir") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      cl.dataDir = *v;
+    } else if (a == "--screenshot") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      cl.screenshot = *v;
+    } else if (a == "--size") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), cl.width) ||
+          !ParseNumber(v->substr(x + 1), cl.height) || cl.width < 64 || cl.height < 64 || cl.width > 8192 ||
+          cl.height > 8192) {
+        error = "--size takes WIDTHxHEIGHT between 64 and 8192, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--fullscreen") {
+      cl.fullscreen = true;
+    } else if (a == "--level") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, cl.level) || cl.level < 1) {
+        error = "--level takes a level number from 1, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--autoplay") {
+      cl.autoplay = true;
+    } else if (a == "--all") {
+      cl.all = true;
+    } else if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+}  // namespace game

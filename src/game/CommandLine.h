@@ -1,0 +1,33 @@
+// The hushbox command line: options of a play or headless run, and the tools subcommands.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct CommandLine {
+  bool headless = false;
+  int frames = -1;              ///< < 0: run until quit
+  uint64_t seed = 0;            ///< 0: from the clock
+  bool seedGiven = false;
+  std::string dataDir;          ///< empty: the platform default
+  std::string screenshot;       ///< write the last frame here (windowed)
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  int level = 0;                ///< > 0: play this level
+  bool autoplay = false;
+  bool all = false;
+  bool help = false;
+  std::vector<std::string> tool;  ///< "tools NAME ARGS..." when not empty
+};
+
+/// Parses argv. On a bad command line returns nullopt and fills `error` with one line.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// The usage text printed by --help and after a bad command line.
+const char* UsageText();
+
+}  // namespace game

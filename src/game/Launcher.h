@@ -1,0 +1,8 @@
+// Runs the game as the command line asks: headless, windowed, or a tool.
+#pragma once
+#include "src/game/CommandLine.h"
+
+namespace game {
+/// Returns the process exit code.
+int RunHeadless(const CommandLine& cl);
+}  // namespace game
