@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Platform.h"
@@ -68,6 +70,18 @@ class Engine {
   bool headless() const { return options_.headless; }
   const std::string& dataDirectory() const { return options_.dataDirectory; }
 
+  /// Backends made by the host (audio device, physics world, navigation, renderer, input),
+  /// looked up by type. Not owned: the host keeps them alive longer than the scene.
+  template <typename T>
+  void Provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <typename T>
+  T* Get() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
   /// Systems are not owned; they unregister themselves before they go.
   void AddSystem(Stage stage, System* system);
   void RemoveSystem(System* system);
@@ -104,6 +118,7 @@ class Engine {
   std::unique_ptr<Haptics> haptics_;
   std::unique_ptr<AppLauncher> appLauncher_;
   std::array<std::vector<System*>, static_cast<size_t>(Stage::Count)> systems_;
+  std::unordered_map<std::type_index, void*> services_;
   std::unique_ptr<Scene> scene_;
   int targetFrameRate_ = 60;
   bool quitRequested_ = false;
