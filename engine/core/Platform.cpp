@@ -14,6 +14,22 @@ namespace engine {
 
 const char* AppVersion() { return HB_VERSION; }
 
+std::string ContentDirectory() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* env = std::getenv("HB_CONTENT_DIR"); env && *env) return env;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+      if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+  }
+#ifdef HB_SOURCE_DIR
+  if (fs::is_directory(fs::path(HB_SOURCE_DIR) / "content", ec)) return (fs::path(HB_SOURCE_DIR) / "content").string();
+#endif
+  return {};
+}
+
 std::string ResolveDataDirectory(const std::string& overrideDir) {
   namespace fs = std::filesystem;
   fs::path dir;

@@ -12,6 +12,10 @@ const char* AppVersion();
 /// the empty string is returned (callers then keep their data in memory).
 std::string ResolveDataDirectory(const std::string& overrideDir);
 
+/// The folder of the shipped content (map, levels, sounds): $HB_CONTENT_DIR, else "content"
+/// next to or one level above the executable, else the source tree's. Empty when none exists.
+std::string ContentDirectory();
+
 /// Vibrates the device once. The desktop default does nothing but count, so tests can see it.
 class Haptics {
  public:
