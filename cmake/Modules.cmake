@@ -1,9 +1,13 @@
-# hb_module(NAME DIR <dir> [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per folder, built from every .cpp directly in that folder.
+# hb_module(NAME DIR <dir>... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library from every .cpp directly in the given folders.
 # Sources are globbed so adding a file needs no CMake edit.
 function(hb_module name)
-  cmake_parse_arguments(M "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${M_DIR}/*.cpp")
+  cmake_parse_arguments(M "" "" "DIR;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(srcs)
+  foreach(dir ${M_DIR})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(NOT srcs)
     # A folder that is still empty stays a header-only placeholder.
     add_library(${name} INTERFACE)
