@@ -43,6 +43,11 @@ Engine::~Engine() {
   if (g_current == this) g_current = previous_;
 }
 
+void Engine::ClearScene() {
+  scene_.reset();
+  scene_ = std::make_unique<Scene>(this);
+}
+
 void Engine::AddSystem(Stage stage, System* system) {
   auto& list = systems_[static_cast<size_t>(stage)];
   if (std::find(list.begin(), list.end(), system) == list.end()) list.push_back(system);

@@ -54,6 +54,9 @@ class Engine {
   uint64_t generation() const { return generation_; }
 
   Scene& scene() { return *scene_; }
+  /// Destroys every object now (teardown callbacks run) and starts an empty scene. Hosts call
+  /// it before destroying backends that components use (physics world, audio device).
+  void ClearScene();
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
