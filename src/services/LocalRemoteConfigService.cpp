@@ -1,0 +1,91 @@
+// Local remote configuration: parses the file on each fetch; problems are warnings, never crashes.
+#include "src/services/LocalRemoteConfigService.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+std::string UtcNow() {
+  const std::time_t secs = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
+  return std::string(buf, n);
+}
+
+RemoteFetchResult Failed() {
+  RemoteFetchResult r;
+  r.outcome = FetchTaskOutcome::Faulted;
+  r.status = LastFetchStatus::Failure;
+  r.reason = FetchFailureReason::Error;
+  return r;
+}
+
+}  // namespace
+
+void LocalRemoteConfigService::Warn(const std::string& problem) {
+  // Retries meet the same problem again and again: say it once, until it changes.
+  if (problem == lastProblem_) return;
+  lastProblem_ = problem;
+  engine::Log::Warning("Remote configuration: " + problem + "; the current values stay");
+}
+
+RemoteFetchResult LocalRemoteConfigService::Fetch() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    Warn("\"" + path_ + "\" not found");
+    return Failed();
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded() || !root.is_object()) {
+    Warn("\"" + path_ + "\" is not a JSON object");
+    return Failed();
+  }
+  fetched_.clear();
+  for (auto it = root.begin(); it != root.end(); ++it) fetched_[it.key()] = it.value().dump();
+  lastFetchTime_ = UtcNow();
+  lastProblem_.clear();
+  return {};
+}
+
+void LocalRemoteConfigService::Activate() { active_ = fetched_; }
+
+std::optional<bool> LocalRemoteConfigService::GetBoolean(const std::string& key) const {
+  auto it = active_.find(key);
+  if (it == active_.end()) return std::nullopt;
+  const nlohmann::json v = nlohmann::json::parse(it->second, nullptr, false);
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_string()) {
+    if (v.get<std::string>() == "true") return true;
+    if (v.get<std::string>() == "false") return false;
+  }
+  engine::Log::Warning("Remote configuration: \"" + key + "\" is not a boolean (" + it->second + ")");
+  return std::nullopt;
+}
+
+std::optional<int64_t> LocalRemoteConfigService::GetLong(const std::string& key) const {
+  auto it = active_.find(key);
+  if (it == active_.end()) return std::nullopt;
+  const nlohmann::json v = nlohmann::json::parse(it->second, nullptr, false);
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    int64_t out = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (res.ec == std::errc() && res.ptr == s.data() + s.size() && !s.empty()) return out;
+  }
+  engine::Log::Warning("Remote configuration: \"" + key + "\" is not a whole number (" + it->second + ")");
+  return std::nullopt;
+}
