@@ -1,5 +1,6 @@
 // The scene: owns every GameObject, runs the component loops and applies deferred destroys.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +53,9 @@ class Scene {
       size_t before = out.size();
       go->GetComponents<T>(out);
       if (!includeInactive) {
-        std::erase_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), [](T* t) { return !t->enabled(); });
+        out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                                 [](T* t) { return !t->enabled(); }),
+                  out.end());
       }
     }
   }

@@ -157,6 +157,13 @@ TEST_F(LifecycleTest, FindByTypeNameAndTagHonoursInactive) {
   EXPECT_EQ(scene.FindWithTag("MainCharacter"), nullptr);
   a->SetActive(true);
   EXPECT_EQ(scene.FindWithTag("MainCharacter"), a);
+  std::vector<Idle*> all;
+  scene.CreateGameObject("Gamma")->AddComponent<Idle>()->SetEnabled(false);
+  scene.FindObjectsOfType<Idle>(all);
+  EXPECT_EQ(all.size(), 1u);  // the disabled one only with includeInactive
+  all.clear();
+  scene.FindObjectsOfType<Idle>(all, true);
+  EXPECT_EQ(all.size(), 2u);
 
   GameObject* child = scene.CreateGameObject("Beta");
   child->transform()->SetParent(a->transform());
