@@ -19,6 +19,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl->headless) return game::RunHeadless(*cl);
-  std::fprintf(stderr, "hushbox: the windowed game is not built into this binary yet; use --headless\n");
-  return 1;
+  return game::RunWindowed(*cl);
 }

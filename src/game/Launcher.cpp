@@ -1,4 +1,4 @@
-// Headless runs: boot through the start-up scene on the virtual clock and report.
+// Headless and windowed runs: boot through the start-up scene and report.
 #include "src/game/Launcher.h"
 
 #include <chrono>
@@ -8,33 +8,45 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/scene/Engine.h"
-#include "src/game/Startup.h"
+#include "src/game/GameHost.h"
 
 namespace game {
 
-engine::EngineOptions MakeEngineOptions(const CommandLine& cl, bool headless) {
-  engine::EngineOptions o;
+HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
+  HostOptions o;
   o.headless = headless;
   o.seed = cl.seedGiven ? (cl.seed == 0 ? 1 : cl.seed) : 0;
-  o.dataDirectory = engine::ResolveDataDirectory(cl.dataDir);
-  if (!o.dataDirectory.empty()) {
-    engine::Log::OpenFile((std::filesystem::path(o.dataDirectory) / "hushbox.log").string());
-  }
+  o.dataDir = engine::ResolveDataDirectory(cl.dataDir);
+  if (!o.dataDir.empty()) engine::Log::OpenFile((std::filesystem::path(o.dataDir) / "hushbox.log").string());
+  o.width = cl.width;
+  o.height = cl.height;
+  o.fullscreen = cl.fullscreen;
+  o.hiddenWindow = !cl.screenshot.empty();
   return o;
 }
 
 int RunHeadless(const CommandLine& cl) {
   const auto t0 = std::chrono::steady_clock::now();
-  engine::Engine engine(MakeEngineOptions(cl, true));
+  GameHost host(MakeHostOptions(cl, true));
+  engine::Engine& engine = host.engine();
   engine::Log::Info("start-up: headless, seed " + std::to_string(engine.options().seed) + ", data in " +
                     (engine.dataDirectory().empty() ? std::string("memory") : engine.dataDirectory()));
-  BuildStartupScene(engine);
-  const int frames = cl.frames < 0 ? 1 : cl.frames;
-  engine.StepFrames(frames);
+  host.Boot();
+  host.Step(cl.frames < 0 ? 1 : cl.frames);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   std::printf("frames %d, game time %.2f s, wall time %.1f ms\n", static_cast<int>(engine.time().frameCount),
               engine.time().time, ms);
   return 0;
+}
+
+int RunWindowed(const CommandLine& cl) {
+  GameHost host(MakeHostOptions(cl, false));
+  if (!host.ok()) {
+    std::fprintf(stderr, "hushbox: %s\n", host.error().c_str());
+    return 1;
+  }
+  host.Boot();
+  return host.RunWindowed(cl.frames, cl.screenshot);
 }
 
 }  // namespace game

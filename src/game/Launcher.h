@@ -5,4 +5,6 @@
 namespace game {
 /// Returns the process exit code.
 int RunHeadless(const CommandLine& cl);
+/// Opens the window (or fails with one line naming --headless and xvfb-run).
+int RunWindowed(const CommandLine& cl);
 }  // namespace game

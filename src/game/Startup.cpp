@@ -1,14 +1,25 @@
-// The start-up scene's contents.
+// The start-up scene's contents: Facade first (it creates the player data), then the managers
+// that are placed rather than created by code.
 #include "src/game/Startup.h"
 
+#include "engine/core/Platform.h"
 #include "engine/scene/Engine.h"
 #include "src/game/Facade.h"
+#include "src/services/AdManager.h"
+#include "src/services/AppOpenAdsManager.h"
+#include "src/services/RemoteConfigManager.h"
+#include "src/services/SoundManager.h"
 
 namespace game {
 
 void BuildStartupScene(engine::Engine& engine) {
-  engine::GameObject* facade = engine.scene().CreateGameObject("Facade");
-  facade->AddComponent<Facade>();
+  engine::Scene& scene = engine.scene();
+  scene.CreateGameObject("Facade")->AddComponent<Facade>();
+  auto* sound = scene.CreateGameObject("SoundManager")->AddComponent<SoundManager>();
+  sound->LoadClips(engine::ContentDirectory());
+  scene.CreateGameObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+  scene.CreateGameObject("AdManager")->AddComponent<AdManager>();
+  scene.CreateGameObject("AppOpenAdsManager")->AddComponent<AppOpenAdsManager>();
 }
 
 }  // namespace game
