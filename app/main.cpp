@@ -5,6 +5,7 @@
 
 #include "src/game/CommandLine.h"
 #include "src/game/Launcher.h"
+#include "src/tools/Tools.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     std::fputs(game::UsageText(), stdout);
     return 0;
   }
+  if (!cl->tool.empty()) return game::RunTool(cl->tool);
   if (cl->headless) return game::RunHeadless(*cl);
   return game::RunWindowed(*cl);
 }

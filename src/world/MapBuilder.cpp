@@ -1,0 +1,445 @@
+// Turns the map definition into scene objects (colliders, doors, zones, blockers, fixed objects) and navmesh
+// input.
+#include "src/world/MapBuilder.h"
+
+#include <cmath>
+#include <tuple>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSourceComponent.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "src/data/DataMaker.h"
+#include "src/world/CheckZone_Door.h"
+#include "src/world/Door.h"
+#include "src/world/DoorBlocker.h"
+#include "src/world/MapController.h"
+
+namespace WorldLayers {
+void Register(engine::Layers& layers) {
+  const std::pair<int, const char*> names[] = {{kGround, "Ground"}, {kWall, "Wall"}, {kDoor, "Door"}};
+  for (auto [index, name] : names) {
+    if (layers.LayerToName(index).empty() && layers.NameToLayer(name) < 0) layers.Register(index, name);
+  }
+}
+}  // namespace WorldLayers
+
+namespace {
+
+// Leaf models: each leaf spans local x in [-1, 0] from its hinge, a little lower than the opening
+// so it never scrapes the lintel; 6 cm thick, inside the 20 cm wall.
+constexpr float kLeafWidth = 1.0f;
+constexpr float kLeafThickness = 0.06f;
+constexpr float kLeafHeightMargin = 0.05f;
+// Iron leaves are 1.0 wide and as high as the opening, pivot 0.55 above the floor, 12 cm thick.
+constexpr float kIronLeafThickness = 0.12f;
+
+engine::GameObject* Child(engine::Scene& scene, engine::GameObject* parent, const std::string& name) {
+  engine::GameObject* go = scene.CreateGameObject(name);
+  go->transform()->SetParent(parent->transform(), false);
+  return go;
+}
+
+// A child whose world rotation is the identity, centred on an axis-aligned world box: its box
+// collider then has exactly the box's size.
+engine::GameObject* AxisAlignedChild(engine::Scene& scene, engine::GameObject* parent,
+                                     const std::string& name, const MapBox& box) {
+  engine::GameObject* go = Child(scene, parent, name);
+  go->transform()->SetPosition(box.center());
+  go->transform()->SetRotation(glm::quat(1, 0, 0, 0));
+  return go;
+}
+
+// The centre and size of an axis-aligned world box in the local space of `t` (yaw-only rotations).
+void LocalBox(const engine::Transform* t, const MapBox& box, glm::vec3& center, glm::vec3& size) {
+  center = t->InverseTransformPoint(box.center());
+  const glm::vec3 s = glm::inverse(t->rotation()) * box.size();
+  size = glm::vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+}
+
+engine::ColliderBox WorldBox(const MapBox& box) { return {box.center(), box.size(), glm::quat(1, 0, 0, 0)}; }
+
+// Face bits of AppendBox.
+enum Faces : unsigned { kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32, kAllFaces = 63 };
+
+// Appends the chosen faces of a box, wound outwards, with texture coordinates in world units.
+void AppendBox(engine::MeshData& mesh, const glm::vec3& min, const glm::vec3& max, unsigned faces) {
+  // For each face: its normal axis and sign, and two in-plane axes U, V with U x V = normal, so
+  // the corners (u0,v0), (u1,v0), (u1,v1), (u0,v1) run counter-clockwise seen from outside.
+  struct Face {
+    unsigned bit;
+    int axis, u, v;
+    bool positive;
+  };
+  constexpr Face kFaces[] = {{kPosX, 0, 1, 2, true},  {kNegX, 0, 2, 1, false}, {kPosY, 1, 2, 0, true},
+                             {kNegY, 1, 0, 2, false}, {kPosZ, 2, 0, 1, true},  {kNegZ, 2, 1, 0, false}};
+  const float tile = MapRenderMeshes::kSurfaceTile;
+  for (const Face& f : kFaces) {
+    if (!(faces & f.bit)) continue;
+    const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+    glm::vec3 normal(0.0f);
+    normal[f.axis] = f.positive ? 1.0f : -1.0f;
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : uv) {
+      glm::vec3 p;
+      p[f.axis] = f.positive ? max[f.axis] : min[f.axis];
+      p[f.u] = c[0] ? max[f.u] : min[f.u];
+      p[f.v] = c[1] ? max[f.v] : min[f.v];
+      mesh.vertices.push_back({p, normal, glm::vec2(p[f.u], p[f.v]) / tile});
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
+  }
+}
+
+// A box model under `parent`: a child scaled to `size` around local `center`, drawn with `texture`.
+void Model(engine::Scene& scene, engine::GameObject* parent, const glm::vec3& center, const glm::vec3& size,
+           const char* texture, const glm::vec4& color, const glm::vec3& emissive = glm::vec3(0.0f)) {
+  engine::GameObject* go = Child(scene, parent, "Model");
+  go->transform()->SetLocalPosition(center);
+  go->transform()->SetLocalScale(size);
+  auto* r = go->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box);
+  r->material().color = color;
+  r->material().emissive = emissive;
+  if (texture) r->SetTexture(texture);
+}
+
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kIronTint{0.55f, 0.58f, 0.62f, 1.0f};
+const glm::vec4 kBarricadeTint{0.85f, 0.55f, 0.2f, 1.0f};
+
+const engine::AudioClip* DoorClip(engine::AudioDevice& device, const char* name) {
+  if (const engine::AudioClip* clip = device.library().Find(name)) return clip;
+  const std::string dir = engine::ContentDirectory();
+  if (dir.empty()) return nullptr;
+  return device.library().Load(name, dir + "/audio/" + name + ".ogg");
+}
+
+struct DoorSounds {
+  engine::AudioDevice* device = nullptr;
+  const engine::AudioClip* open = nullptr;
+  const engine::AudioClip* close = nullptr;
+  const engine::AudioClip* iron = nullptr;
+};
+
+engine::Transform* MakeLeaf(engine::Scene& scene, engine::GameObject* door, const char* name,
+                            const MapDoorLeaf& leaf, float height, const MapBuildOptions& o) {
+  engine::GameObject* go = Child(scene, door, name);
+  go->SetLayer(WorldLayers::kDoor);
+  go->transform()->SetPosition(leaf.hinge);
+  go->transform()->SetLocalEulerAngles(leaf.closedEuler);
+  const glm::vec3 size(kLeafWidth, height, kLeafThickness);
+  const glm::vec3 center(-kLeafWidth * 0.5f, height * 0.5f, 0.0f);
+  if (o.colliders) go->AddComponent<engine::BoxCollider>(size, center);
+  if (o.renderers) Model(scene, go, center, size, engine::tex::kDoor, kWhite);
+  return go->transform();
+}
+
+engine::Transform* MakeIronLeaf(engine::Scene& scene, engine::GameObject* frame, const char* name,
+                                const glm::vec3& local, float side, float openingHeight,
+                                const MapBuildOptions& o) {
+  engine::GameObject* go = Child(scene, frame, name);
+  go->SetLayer(WorldLayers::kDoor);
+  go->transform()->SetLocalPosition(local);
+  // The leaf spans [-1, 0] (left, side -1) or [0, 1] (right, side +1) and reaches the floor.
+  const glm::vec3 size(kLeafWidth, openingHeight, kIronLeafThickness);
+  const glm::vec3 center(side * kLeafWidth * 0.5f, openingHeight * 0.5f - local.y, 0.0f);
+  if (o.colliders) go->AddComponent<engine::BoxCollider>(size, center);
+  if (o.renderers) Model(scene, go, center, size, engine::tex::kWallPanels, kIronTint);
+  return go->transform();
+}
+
+Door* MakeDoor(engine::Scene& scene, engine::GameObject* parent, const MapDefinition& map, const MapDoor& def,
+               const MapIronDoor* iron, const DoorSounds& sounds, const MapBuildOptions& o) {
+  const bool colliders = o.colliders;
+  engine::GameObject* go = Child(scene, parent, "Door_" + std::to_string(def.DoorIndex));
+  go->transform()->SetPosition(def.position);
+  go->transform()->SetLocalEulerAngles(glm::vec3(0.0f, def.yaw, 0.0f));
+  Door* door = go->AddComponent<Door>();
+  door->InitLeft_Rot = def.left.closedEuler;
+  const float leafHeight = map.doorOpeningHeight - kLeafHeightMargin;
+  door->Left_Door = MakeLeaf(scene, go, "Left_Door", def.left, leafHeight, o);
+  door->Right_Door = MakeLeaf(scene, go, "Right_Door", def.right, leafHeight, o);
+
+  engine::GameObject* down = AxisAlignedChild(scene, go, "CheckZone_Downside", def.zoneDownside);
+  engine::GameObject* up = AxisAlignedChild(scene, go, "CheckZone_Upside", def.zoneUpside);
+  down->AddComponent<CheckZone_Downside>()->door = door;
+  up->AddComponent<CheckZone_Upside>()->door = door;
+  if (colliders) {
+    for (auto [zone, box] : {std::pair{down, &def.zoneDownside}, std::pair{up, &def.zoneUpside}}) {
+      auto* trigger = zone->AddComponent<engine::BoxCollider>(box->size());
+      trigger->SetIsTrigger(true);
+    }
+  }
+
+  if (sounds.device) {
+    door->AudioSource = go->AddComponent<engine::AudioSourceComponent>(*sounds.device);
+    door->open = sounds.open;
+    door->close = sounds.close;
+    door->iron_door_open = sounds.iron;
+  }
+
+  if (iron) {
+    engine::GameObject* frame = Child(scene, go, "IronDoor");
+    door->IronDoor = frame->transform();
+    door->Iron_LeftDoor =
+        MakeIronLeaf(scene, frame, "Iron_LeftDoor", iron->leftLocal, -1.0f, map.doorOpeningHeight, o);
+    door->Iron_RightDoor =
+        MakeIronLeaf(scene, frame, "Iron_RightDoor", iron->rightLocal, 1.0f, map.doorOpeningHeight, o);
+    if (o.renderers) {
+      // The frame: two posts beside the opening and a beam over it, proud of the wall.
+      const float h = map.doorOpeningHeight, w = map.doorOpeningWidth * 0.5f;
+      Model(scene, frame, {-w - 0.1f, h * 0.5f, 0}, {0.2f, h, 0.3f}, nullptr, kIronTint);
+      Model(scene, frame, {w + 0.1f, h * 0.5f, 0}, {0.2f, h, 0.3f}, nullptr, kIronTint);
+      Model(scene, frame, {0, h + 0.1f, 0}, {2.0f * w + 0.4f, 0.2f, 0.3f}, nullptr, kIronTint);
+    }
+    // The terminal belongs to the frame, so it shows only while the door is iron.
+    engine::GameObject* tablet = Child(scene, frame, "Tablet");
+    door->Tablet = tablet->transform();
+    tablet->transform()->SetPosition(iron->tablet.position);
+    tablet->transform()->SetEulerAngles(iron->tablet.euler);
+    if (colliders) {
+      glm::vec3 center, size;
+      LocalBox(tablet->transform(), iron->tabletTrigger, center, size);
+      tablet->AddComponent<engine::BoxCollider>(size, center)->SetIsTrigger(true);
+    }
+    if (o.renderers) {
+      // A screen on a stand, lit by itself.
+      Model(scene, tablet, {0, 0.55f, 0}, {0.12f, 1.1f, 0.12f}, nullptr, kIronTint);
+      Model(scene, tablet, {0, 1.2f, 0}, {0.6f, 0.4f, 0.06f}, nullptr, {0.2f, 0.9f, 0.9f, 1.0f},
+            glm::vec3(0.8f));
+    }
+    // The minigame terminal component (Tablet, with the map's minigame and difficulty) joins here.
+    door->Reset(false);
+  }
+  return door;
+}
+
+}  // namespace
+
+BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const MapBuildOptions& options) {
+  BuiltMap built;
+  engine::Engine* engine = scene.hasEngine() ? &scene.engine() : nullptr;
+  if (engine) {
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Of(*engine))
+      WorldLayers::Register(world->layers());
+  }
+  engine::GameObject* root = scene.CreateGameObject("Map");
+  built.root = root;
+
+  if (options.colliders) {
+    std::vector<engine::ColliderBox> floors;
+    for (const auto* list : {&map.rooms, &map.corridors}) {
+      for (const MapFloor& f : *list) {
+        MapBox slab{{f.x0, map.floorY - map.floorSlabThickness, f.z0}, {f.x1, map.floorY, f.z1}};
+        floors.push_back(WorldBox(slab));
+      }
+    }
+    engine::GameObject* floorObject = Child(scene, root, "Floors");
+    floorObject->SetLayer(WorldLayers::kGround);
+    floorObject->AddComponent<engine::MeshCollider>()->SetBoxes(floors);
+
+    std::vector<engine::ColliderBox> walls;
+    walls.reserve(map.walls.size());
+    for (const MapWall& w : map.walls) walls.push_back(WorldBox(w.box));
+    engine::GameObject* wallObject = Child(scene, root, "Walls");
+    wallObject->SetLayer(WorldLayers::kWall);
+    wallObject->AddComponent<engine::MeshCollider>()->SetBoxes(walls);
+  }
+  engine::MeshLibrary* meshes = engine ? engine->Get<engine::MeshLibrary>() : nullptr;
+  if (options.renderers && meshes) {
+    MapRenderMeshes surfaces = BuildRenderMeshes(map);
+    const std::tuple<const char*, engine::MeshData*, const char*> parts[] = {
+        {kFloorMesh, &surfaces.floors, engine::tex::kFloorTiles},
+        {kWallMesh, &surfaces.walls, engine::tex::kWallPanels},
+        {kCeilingMesh, &surfaces.ceilings, engine::tex::kConcrete}};
+    for (auto& [name, data, texture] : parts) {
+      engine::GameObject* go = Child(scene, root, std::string(name).substr(4));
+      auto* r = go->AddComponent<engine::MeshRenderer>();
+      r->SetMesh(meshes->Add(name, std::move(*data)));
+      r->SetTexture(texture);
+    }
+  }
+
+  DoorSounds sounds;
+  if (engine) sounds.device = engine->Get<engine::AudioDevice>();
+  if (sounds.device) {
+    sounds.open = DoorClip(*sounds.device, "door_open");
+    sounds.close = DoorClip(*sounds.device, "door_close");
+    sounds.iron = DoorClip(*sounds.device, "door_iron");
+  }
+
+  engine::GameObject* doorsObject = Child(scene, root, "Doors");
+  std::vector<Iron_Door> ironDoors;
+  for (const MapDoor& def : map.doors) {
+    const MapIronDoor* iron = nullptr;
+    for (const MapIronDoor& d : map.ironDoors) {
+      if (d.DoorIndex == def.DoorIndex) iron = &d;
+    }
+    Door* door = MakeDoor(scene, doorsObject, map, def, iron, sounds, options);
+    built.doors.push_back(door);
+    if (iron) ironDoors.push_back({iron->id, door});
+  }
+  // Iron doors in the order the map lists them.
+  std::vector<Iron_Door> orderedIron;
+  for (const MapIronDoor& d : map.ironDoors) {
+    bool found = false;
+    for (const Iron_Door& e : ironDoors) {
+      if (e.id == d.id) {
+        orderedIron.push_back(e);
+        found = true;
+        break;
+      }
+    }
+    if (!found) engine::Log::Error("MapBuilder: iron door " + std::to_string(d.id) + " names no door");
+  }
+
+  engine::GameObject* blockersObject = Child(scene, root, "DoorBlockers");
+  for (const MapDoorBlocker& def : map.doorBlockers) {
+    engine::GameObject* go =
+        AxisAlignedChild(scene, blockersObject, "DoorBlocker_" + std::to_string(def.DoorIndex), def.box);
+    go->SetLayer(WorldLayers::kDoor);
+    if (options.colliders) go->AddComponent<engine::BoxCollider>(def.box.size());
+    if (options.renderers)
+      Model(scene, go, glm::vec3(0.0f), def.box.size(), engine::tex::kConcrete, kBarricadeTint);
+    auto* blocker = go->AddComponent<DoorBlocker>();
+    blocker->DoorIndex = def.DoorIndex;
+    for (size_t i = 0; i < map.doors.size(); ++i) {
+      if (map.doors[i].DoorIndex == def.door) blocker->door = built.doors[i];
+    }
+    if (!blocker->door)
+      engine::Log::Error("MapBuilder: blocker " + std::to_string(def.DoorIndex) + " names no door");
+    go->SetActive(false);
+    built.blockers.push_back(blocker);
+  }
+
+  // Placeholders for the objects of later subsystems: the Blue cage (its parts and BlueCage
+  // component) and the Orange food dispenser (FoodOrange_Machine) join these objects.
+  built.blueCage = Child(scene, root, "BlueCage");
+  built.blueCage->transform()->SetPosition(map.blueCage.position);
+  built.blueCage->transform()->SetEulerAngles(map.blueCage.euler);
+  built.blueCage->SetActive(false);
+
+  built.foodOrangeMachine = Child(scene, root, "FoodOrange_Machine");
+  built.foodOrangeMachine->transform()->SetPosition(map.foodOrangeMachine.position);
+  built.foodOrangeMachine->transform()->SetEulerAngles(map.foodOrangeMachine.euler);
+  if (options.colliders) {
+    glm::vec3 center, size;
+    LocalBox(built.foodOrangeMachine->transform(), map.foodOrangeTrigger, center, size);
+    built.foodOrangeMachine->AddComponent<engine::BoxCollider>(size, center)->SetIsTrigger(true);
+  }
+
+  if (options.markers) {
+    engine::GameObject* markers = Child(scene, root, "Markers");
+    built.dataMaker = markers->AddComponent<DataMaker>();
+    for (const MapFloor& room : map.rooms) {
+      engine::GameObject* roomObject = Child(scene, markers, "Room_" + std::to_string(room.roomId));
+      DataMaker::DataMaker_Room entry;
+      entry.Id_Room = room.roomId;
+      auto place = [&](const char* kind, const std::vector<glm::vec3>& points,
+                       std::vector<engine::Weak<engine::GameObject>>& out) {
+        for (size_t i = 0; i < points.size(); ++i) {
+          engine::GameObject* m = Child(scene, roomObject, std::string(kind) + "_" + std::to_string(i));
+          m->transform()->SetLocalPosition(points[i]);
+          out.emplace_back(m);
+        }
+      };
+      place("BluePos", room.markers.ListBluePos, entry.ListBluePos);
+      place("ContainerPos", room.markers.ListContainerPos, entry.ListContainerPos);
+      place("DropItemPos", room.markers.ListDropItemPos, entry.ListDropItemPos);
+      place("BoosterInGamePos", room.markers.ListBoosterInGamePos, entry.ListBoosterIngamePos);
+      for (size_t i = 0; i < room.markers.ListPlayerPos.size(); ++i) {
+        engine::GameObject* m = Child(scene, roomObject, "PlayerPos_" + std::to_string(i));
+        m->transform()->SetLocalPosition(room.markers.ListPlayerPos[i].position);
+        m->transform()->SetLocalEulerAngles(room.markers.ListPlayerPos[i].euler);
+        entry.ListPlayerPos.emplace_back(m);
+      }
+      place("CageControllerPos", room.markers.ListCageControllerPos, entry.ListCageControllerPos);
+      built.dataMaker->ListData_Room.push_back(std::move(entry));
+    }
+  }
+
+  if (options.controller) {
+    // Set up inactive so the controller's creation step sees its authored fields.
+    engine::GameObject* go = scene.CreateGameObject("MapController");
+    go->SetActive(false);
+    MapController* controller = go->AddComponent<MapController>();
+    controller->DataRoom = options.roomFileText;
+    controller->ListDoorBlocker = built.blockers;
+    controller->ListIronDoors = orderedIron;
+    controller->BlueCage = built.blueCage->transform();
+    go->SetActive(true);
+    built.controller = MapController::Existing() == controller ? controller : nullptr;
+    if (!built.controller)
+      engine::Log::Error("MapBuilder: another MapController is live; the map's one was dropped");
+  }
+  return built;
+}
+
+MapRenderMeshes MapBuilder::BuildRenderMeshes(const MapDefinition& map) {
+  MapRenderMeshes out;
+  for (const auto* list : {&map.rooms, &map.corridors}) {
+    for (const MapFloor& f : *list) {
+      AppendBox(out.floors, {f.x0, map.floorY - map.floorSlabThickness, f.z0}, {f.x1, map.floorY, f.z1},
+                kPosY);
+      const float top = map.floorY + f.height;
+      AppendBox(out.ceilings, {f.x0, top, f.z0}, {f.x1, top + map.floorSlabThickness, f.z1}, kNegY);
+    }
+  }
+  for (const MapWall& w : map.walls) AppendBox(out.walls, w.box.min, w.box.max, kAllFaces);
+  return out;
+}
+
+engine::NavGeometry MapBuilder::BuildNavGeometry(const MapDefinition& map) {
+  engine::NavGeometry geometry;
+  for (const auto* list : {&map.rooms, &map.corridors}) {
+    for (const MapFloor& f : *list) {
+      geometry.AddFloor({f.x0, map.floorY - map.floorSlabThickness, f.z0}, {f.x1, map.floorY, f.z1});
+    }
+  }
+  for (const MapWall& w : map.walls) geometry.AddWall(w.box.min, w.box.max);
+  return geometry;
+}
+
+engine::NavBuildSettings MapBuilder::NavSettings() { return engine::NavBuildSettings{}; }
+
+bool MapBuilder::BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, const std::string& cacheDir) {
+  return mesh.LoadOrBuild(BuildNavGeometry(map), NavSettings(), cacheDir);
+}
+
+BuiltMap MapBuilder::BuildShippedWorld(engine::Engine& engine, engine::NavMesh* navMesh, std::string& error) {
+  MapDefinition map;
+  if (!LoadShippedMap(map, error)) {
+    engine::Log::Error("MapBuilder: " + error);
+    return {};
+  }
+  BuiltMap built = Build(engine.scene(), map);
+  if (navMesh && !BuildNavMesh(map, *navMesh, engine.dataDirectory())) {
+    error = "the map's navmesh could not be built";
+    engine::Log::Error("MapBuilder: " + error);
+  }
+  return built;
+}
+
+bool MapBuilder::LoadShippedMap(MapDefinition& out, std::string& error) {
+  const std::string dir = engine::ContentDirectory();
+  if (dir.empty()) {
+    error = "no content folder found";
+    return false;
+  }
+  auto map = MapDefinition::Load(dir + "/map.json", error);
+  if (!map) return false;
+  out = std::move(*map);
+  return true;
+}

@@ -1,0 +1,100 @@
+// Builds the map's scene from its definition: floors, walls, doors, blockers, iron doors, fixed objects,
+// navmesh input.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/render/MeshData.h"
+#include "src/world/MapDefinition.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Layers;
+class NavMesh;
+class Scene;
+struct NavBuildSettings;
+struct NavGeometry;
+}  // namespace engine
+
+class DataMaker;
+class Door;
+class DoorBlocker;
+class MapController;
+
+/// Physics layers of the map's geometry. Monster sight and the player's motor mask by these.
+namespace WorldLayers {
+inline constexpr int kGround = 8;  ///< floors
+inline constexpr int kWall = 9;    ///< walls, lintels, headers
+inline constexpr int kDoor = 10;   ///< door leaves, iron leaves, blockers
+/// Names the three layers ("Ground", "Wall", "Door"); names already registered are kept.
+void Register(engine::Layers& layers);
+}  // namespace WorldLayers
+
+struct MapBuildOptions {
+  /// Static colliders for floors, walls, door leaves, blockers and trigger zones.
+  bool colliders = true;
+  /// Mesh renderers for floors, walls, ceilings (when the engine provides a MeshLibrary to register
+  /// them in), door leaves, iron doors, terminals and blockers.
+  bool renderers = true;
+  /// Marker objects of every room and a DataMaker listing them (the room-file maker's input).
+  bool markers = false;
+  /// Create the MapController (fed with the map's blockers, iron doors and Blue cage).
+  bool controller = true;
+  /// The room file text for the controller; empty: the controller reads the shipped file.
+  std::string roomFileText;
+};
+
+/// What Build made. Pointers stay valid as long as the map's objects live.
+struct BuiltMap {
+  engine::GameObject* root = nullptr;
+  MapController* controller = nullptr;  ///< null unless options.controller
+  DataMaker* dataMaker = nullptr;       ///< null unless options.markers
+  std::vector<Door*> doors;             ///< in the definition's order
+  std::vector<DoorBlocker*> blockers;
+  engine::GameObject* blueCage = nullptr;
+  engine::GameObject* foodOrangeMachine = nullptr;
+};
+
+/// The map's static surfaces in world coordinates, one mesh per material. Texture coordinates run
+/// in world units (one texture repeat per kSurfaceTile metres), so every surface tiles evenly.
+struct MapRenderMeshes {
+  static constexpr float kSurfaceTile = 2.0f;
+  engine::MeshData floors;    ///< floor tops
+  engine::MeshData walls;     ///< every wall, lintel and header box, all faces
+  engine::MeshData ceilings;  ///< the underside of each floor's ceiling
+};
+
+class MapBuilder {
+ public:
+  /// Mesh names under which Build registers the surfaces in the engine's MeshLibrary.
+  static constexpr const char* kFloorMesh = "map/floors";
+  static constexpr const char* kWallMesh = "map/walls";
+  static constexpr const char* kCeilingMesh = "map/ceilings";
+
+  /// Builds every scene object of the map under a root "Map". Doors get their leaves, zones,
+  /// audio source and, when iron-capable, iron leaves, frame and terminal. Blockers start hidden;
+  /// the Blue cage starts hidden. Door sounds are taken from the engine's audio device when it
+  /// has clips "door_open", "door_close", "door_iron".
+  static BuiltMap Build(engine::Scene& scene, const MapDefinition& map, const MapBuildOptions& options = {});
+
+  /// The floor, wall and ceiling meshes of the map.
+  static MapRenderMeshes BuildRenderMeshes(const MapDefinition& map);
+
+  /// The navmesh input: floor slabs (walkable tops) and every wall box. Doors, blockers and iron
+  /// doors are left out, so agents pass every doorway.
+  static engine::NavGeometry BuildNavGeometry(const MapDefinition& map);
+  /// The settings the map's navmesh is built with.
+  static engine::NavBuildSettings NavSettings();
+  /// Loads the cached navmesh of this map from `cacheDir` or builds (and caches) it.
+  static bool BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, const std::string& cacheDir);
+
+  /// The game's world in one call: reads the shipped map, builds it into the engine's scene and,
+  /// when `navMesh` is given, loads or builds its navmesh, cached in the engine's data directory
+  /// (built only when the engine keeps its data in memory). Returns a map with a null root and
+  /// fills `error` when the map cannot be read; a navmesh that cannot be built is also an error.
+  static BuiltMap BuildShippedWorld(engine::Engine& engine, engine::NavMesh* navMesh, std::string& error);
+
+  /// The shipped map (content folder's map.json). Returns false and fills `error` when missing or bad.
+  static bool LoadShippedMap(MapDefinition& out, std::string& error);
+};
