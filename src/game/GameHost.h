@@ -58,6 +58,7 @@ class GameHost {
 
  private:
   struct Display;
+  bool OpenDisplay(const HostOptions& options);
   std::string error_;
   std::unique_ptr<engine::Input> input_;
   std::unique_ptr<engine::AudioDevice> audio_;
