@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/UiPainter.h"
@@ -126,6 +127,8 @@ GameHost::GameHost(const HostOptions& options) {
   engine_->Provide<engine::Input>(input_.get());
   engine_->Provide<engine::AudioDevice>(audio_.get());
   engine_->Provide<engine::PhysicsWorld>(physics_);
+  navMesh_ = std::make_shared<engine::NavMesh>();
+  engine_->Provide<engine::NavMesh>(navMesh_.get());
   display_ = std::make_unique<Display>();
   engine::RegisterBuiltinTextures(display_->textures);
   RegisterSpriteAliases(display_->textures);

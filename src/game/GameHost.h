@@ -10,6 +10,7 @@ class Input;
 class AudioDevice;
 class NullAudioDevice;
 class PhysicsWorld;
+class NavMesh;
 }  // namespace engine
 
 namespace game {
@@ -66,6 +67,7 @@ class GameHost {
   struct Systems;
   std::unique_ptr<Systems> systems_;
   engine::PhysicsWorld* physics_ = nullptr;
+  std::shared_ptr<engine::NavMesh> navMesh_;
   std::unique_ptr<Display> display_;
 };
 

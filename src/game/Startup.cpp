@@ -2,9 +2,12 @@
 // that are placed rather than created by code.
 #include "src/game/Startup.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/Engine.h"
 #include "src/game/Facade.h"
+#include "src/world/MapBuilder.h"
 #include "src/services/AdManager.h"
 #include "src/services/AppOpenAdsManager.h"
 #include "src/services/RemoteConfigManager.h"
@@ -17,6 +20,10 @@ void BuildStartupScene(engine::Engine& engine) {
   scene.CreateGameObject("Facade")->AddComponent<Facade>();
   auto* sound = scene.CreateGameObject("SoundManager")->AddComponent<SoundManager>();
   sound->LoadClips(engine::ContentDirectory());
+  // The map is scene content: walls, floors, doors and the map controller, with its navmesh.
+  std::string error;
+  MapBuilder::BuildShippedWorld(engine, engine.Get<engine::NavMesh>(), error);
+  if (!error.empty()) engine::Log::Error("start-up: the map could not be built: " + error);
   scene.CreateGameObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
   scene.CreateGameObject("AdManager")->AddComponent<AdManager>();
   scene.CreateGameObject("AppOpenAdsManager")->AddComponent<AppOpenAdsManager>();
