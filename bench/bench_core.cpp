@@ -3,7 +3,9 @@
 
 #include "engine/scene/Engine.h"
 #include "src/core/EventHandler.h"
-#include "src/game/Startup.h"
+#include <filesystem>
+
+#include "src/game/GameHost.h"
 
 namespace {
 
@@ -55,13 +57,23 @@ void BM_EventRaiseWith10Handlers(benchmark::State& state) {
 }
 BENCHMARK(BM_EventRaiseWith10Handlers)->Unit(benchmark::kNanosecond);
 
+// The whole game: backends, start-up scene, map and the first frame (navmesh from the cache,
+// as on every launch after the first).
 void BM_HeadlessBootToFirstFrame(benchmark::State& state) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "hb-bench-boot").string();
+  std::filesystem::create_directories(dir);
+  game::HostOptions o;
+  o.seed = 1;
+  o.dataDir = dir;
+  {
+    game::GameHost warm(o);
+    warm.Boot();
+    warm.Step();
+  }
   for (auto _ : state) {
-    engine::EngineOptions o;
-    o.seed = 1;
-    engine::Engine engine(o);
-    game::BuildStartupScene(engine);
-    engine.Step();
+    game::GameHost host(o);
+    host.Boot();
+    host.Step();
   }
 }
 BENCHMARK(BM_HeadlessBootToFirstFrame)->Unit(benchmark::kMillisecond);
