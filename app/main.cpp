@@ -5,6 +5,7 @@
 
 #include "src/game/CommandLine.h"
 #include "src/game/Launcher.h"
+#include "src/debug/AutoPlayer.h"
 #include "src/tools/Tools.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!cl->tool.empty()) return game::RunTool(cl->tool);
+  if (cl->autoplay) {
+    if (!cl->headless) {
+      std::fprintf(stderr, "hushbox: --autoplay runs headless; add --headless\n");
+      return 2;
+    }
+    return game::RunAutoplay(*cl);
+  }
   if (cl->headless) return game::RunHeadless(*cl);
   return game::RunWindowed(*cl);
 }

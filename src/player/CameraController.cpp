@@ -1,0 +1,165 @@
+// The camera director: brain switch, waiting-scene flights, the first steps of the catch view.
+#include "src/player/CameraController.h"
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "src/core/EventHandler.h"
+#include "src/core/EventID.h"
+#include "src/data/PlayerData.h"
+#include "src/game/GameManager.h"
+#include "src/tutorial/TutorialController.h"
+#include "src/world/MapDefinition.h"
+
+namespace {
+// A launch straight into one of these levels opens on its monster review instead of a flight.
+int ReviewStepForLevel(int level) {
+  switch (level) {
+    case 4:
+      return 3;
+    case 7:
+      return 5;
+    case 8:
+      return 6;
+    case 12:
+      return 4;
+    default:
+      return 0;
+  }
+}
+constexpr float kReviewDelay = 0.1f;   // real seconds
+constexpr double kLaunchWindow = 1.0;  // game seconds since launch
+}  // namespace
+
+void CameraController::OnCreated() {
+  engine::GameObject* go = gameObject();
+  if (!go->GetComponent<engine::Camera>()) go->AddComponent<engine::Camera>();
+  if (!go->GetComponent<engine::CameraBrain>()) go->AddComponent<engine::CameraBrain>();
+  if (go->tag() == "Untagged") go->SetTag(engine::Camera::kMainCameraTag);
+  if (ListPath.empty()) {
+    LoadPaths((std::filesystem::path(engine::ContentDirectory()) / "map.json").string());
+  }
+}
+
+void CameraController::Start() {
+  if (registered_) return;
+  EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested);
+  EventHandler::RegisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame);
+  registered_ = true;
+}
+
+void CameraController::OnDestroy() {
+  UnregisterEvents();
+  engine().tweens().Kill(CurrentTween);
+}
+
+bool CameraController::LoadPaths(const std::string& mapJsonPath) {
+  std::string error;
+  auto map = MapDefinition::Load(mapJsonPath, error);
+  if (!map) {
+    engine::Log::Error("CameraController: no waiting-scene flights (" + error + ").");
+    return false;
+  }
+  ListPath.clear();
+  for (const MapCameraPath& src : map->cameraPaths) {
+    PathToCam p;
+    p._type = src.type == "ROTATE_AROUND" ? TypeCine::ROTATE_AROUND : TypeCine::GOSTRAIGHT;
+    p.start_pos = src.startPos;
+    p.end_pos = src.endPos;
+    p.rotation = src.rotation;
+    p.GS_time = src.goStraightTime;
+    p.RA_Position = src.rotateAroundPosition;
+    p.RA_StartEuler = src.rotateAroundStartEuler;
+    p.RA_EndEuler = src.rotateAroundEndEuler;
+    p.RA_time = src.rotateAroundTime;
+    ListPath.push_back(p);
+  }
+  if (ListPath.empty()) engine::Log::Error("CameraController: the map has no camera paths.");
+  return !ListPath.empty();
+}
+
+void CameraController::ActiveBrain(bool on) {
+  brainOn_ = on;
+  if (auto* brain = gameObject()->GetComponent<engine::CameraBrain>()) brain->SetEnabled(on);
+}
+
+bool CameraController::brainEnabled() const {
+  auto* brain = gameObject()->GetComponent<engine::CameraBrain>();
+  return brain ? brain->enabled() : brainOn_;
+}
+
+void CameraController::OnStartGame(LevelConfig::Data* /*data*/) {
+  isDoAnim = false;
+  ActiveBrain(true);
+}
+
+void CameraController::OnArrested(Monster* /*monster*/) {
+  ActiveBrain(false);
+  StopAnim();
+  if (GameManager* gm = GameManager::Existing()) gm->timeToActiveOrange = GameManager::kOrangeIdleTime;
+  // The catcher's death view and death sound join here with the monsters.
+}
+
+void CameraController::StopAnim() {
+  engine().tweens().Kill(CurrentTween);
+  CurrentTween = {};
+}
+
+void CameraController::DoAnimInWaitingScene() {
+  if (!isDoAnim) return;
+  PlayerData* data = PlayerData::Instance();
+  const int step = ReviewStepForLevel(data ? data->CurrentLevel() : 1);
+  if (engine().time().time < kLaunchWindow && step != 0) {
+    engine().timers().Delay(
+        kReviewDelay,
+        [step] {
+          if (TutorialController* tut = TutorialController::Instance()) tut->Play(step);
+        },
+        engine::Clock::Real, this);
+    return;
+  }
+  StopAnim();
+  if (ListPath.empty()) return;
+  FlyPath(ListPath[static_cast<size_t>(engine().random().Range(0, static_cast<int>(ListPath.size())))]);
+}
+
+void CameraController::DoAnimInWaitingScene(int PathIdx) {
+  ActiveBrain(false);
+  StopAnim();
+  if (PathIdx < 0 || PathIdx >= static_cast<int>(ListPath.size())) {
+    engine::Log::Error("CameraController: no camera path " + std::to_string(PathIdx) + ".");
+    return;
+  }
+  FlyPath(ListPath[static_cast<size_t>(PathIdx)]);
+}
+
+void CameraController::FlyPath(const PathToCam& p) {
+  engine::Transform* t = transform();
+  t->SetLocalEulerAngles(p.rotation);
+  auto& tweens = engine().tweens();
+  engine::TweenRef tween(nullptr, {});
+  if (p._type == TypeCine::GOSTRAIGHT) {
+    t->SetLocalPosition(p.start_pos);
+    tween = tweens.LocalMove(t, p.end_pos, p.GS_time);
+  } else {
+    t->SetLocalPosition(p.RA_Position);
+    t->SetLocalEulerAngles(p.RA_StartEuler);
+    tween = tweens.LocalRotate(t, p.RA_EndEuler, p.RA_time, engine::RotateMode::FastBeyond360);
+  }
+  tween.SetEase(engine::Ease::Linear).OnComplete([this] { DoAnimInWaitingScene(); });
+  CurrentTween = tween.handle();
+}
+
+CameraController::~CameraController() { UnregisterEvents(); }
+
+void CameraController::UnregisterEvents() {
+  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
+  if (!registered_) return;
+  EventHandler::UnregisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested);
+  EventHandler::UnregisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame);
+  registered_ = false;
+}

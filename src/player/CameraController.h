@@ -1,0 +1,70 @@
+// The camera director: the follow camera during play, authored flights in the waiting scene.
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Tween.h"
+#include "src/core/MonoSingleton.h"
+#include "src/data/LevelConfig.h"
+
+class Monster;
+
+class CameraController : public MonoSingleton<CameraController> {
+ public:
+  enum class TypeCine : int32_t { GOSTRAIGHT = 0, ROTATE_AROUND = 1 };
+
+  /// One authored waiting-scene flight.
+  struct PathToCam {
+    TypeCine _type = TypeCine::GOSTRAIGHT;
+    glm::vec3 start_pos{0.0f};
+    glm::vec3 end_pos{0.0f};
+    glm::vec3 rotation{0.0f};
+    float GS_time = 20.0f;
+    glm::vec3 RA_Position{0.0f};
+    glm::vec3 RA_StartEuler{0.0f};
+    glm::vec3 RA_EndEuler{0.0f};
+    float RA_time = 15.0f;
+  };
+
+  std::vector<PathToCam> ListPath;
+  /// The waiting-scene flights may run.
+  bool isDoAnim = true;
+  engine::TweenHandle CurrentTween;
+
+  /// The brain switch: on, the virtual camera that follows the player drives the main camera.
+  void ActiveBrain(bool on);
+  bool brainEnabled() const;
+
+  /// Handler of "start_game": no more flights; brain on.
+  void OnStartGame(LevelConfig::Data* data);
+  /// Handler of "player_arrested": the catch view (with the monsters; only its first steps now).
+  void OnArrested(Monster* monster);
+
+  /// Starts the waiting-scene flights (or, right after launch on levels 4, 7, 8 and 12, that
+  /// level's tutorial step instead).
+  void DoAnimInWaitingScene();
+  /// Brain off, stops the running flight and flies path `PathIdx`; then random flights again.
+  void DoAnimInWaitingScene(int PathIdx);
+  /// Stops the running flight.
+  void StopAnim();
+
+  /// Loads ListPath from the map file's authored camera paths (false and a logged error when
+  /// the file has none or cannot be read).
+  bool LoadPaths(const std::string& mapJsonPath);
+
+  ~CameraController() override;
+  const char* typeName() const override { return "CameraController"; }
+
+ protected:
+  void OnCreated() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void FlyPath(const PathToCam& p);
+  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
+  void UnregisterEvents();
+  bool registered_ = false;
+  bool brainOn_ = true;
+};

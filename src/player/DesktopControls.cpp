@@ -1,0 +1,70 @@
+// Keyboard and gamepad: move keys and stick on the move vector, Escape, Space and the south button.
+#include "src/player/DesktopControls.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "src/player/UICanvasControllerInput.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/pfb_GamePlay.h"
+#include "src/ui/pfb_JoystickController.h"
+#include "src/ui/pfb_Settings.h"
+
+namespace {
+/// Presses a button as a tap would, but only one a finger could reach now.
+bool Press(engine::Button* b) {
+  if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+  b->onClick.Invoke();
+  return true;
+}
+}  // namespace
+
+glm::vec2 DesktopControls::DesiredMove() const {
+  engine::Input* in = engine().Get<engine::Input>();
+  if (!in) return {0.0f, 0.0f};
+  glm::vec2 v(0.0f);
+  if (in->GetKey(engine::Key::W) || in->GetKey(engine::Key::Up)) v.y += 1.0f;
+  if (in->GetKey(engine::Key::S) || in->GetKey(engine::Key::Down)) v.y -= 1.0f;
+  if (in->GetKey(engine::Key::D) || in->GetKey(engine::Key::Right)) v.x += 1.0f;
+  if (in->GetKey(engine::Key::A) || in->GetKey(engine::Key::Left)) v.x -= 1.0f;
+  if (in->gamepadConnected()) {
+    const glm::vec2 stick = in->leftStick();
+    if (glm::length(stick) >= stickDeadZone) v += stick;
+  }
+  const float l = glm::length(v);
+  return l > 1.0f ? v / l : v;
+}
+
+void DesktopControls::Update() {
+  engine::Input* in = engine().Get<engine::Input>();
+  UIManager* ui = UIManager::Existing();
+  if (!in || !ui) return;
+  pfb_JoystickController* controls = ui->pfb_JoystickController;
+
+  // The keys drive the move vector only where the move joystick would: on screen, during play.
+  const bool moveAvailable = controls && controls->LeftZone && controls->LeftZone->activeInHierarchy();
+  const glm::vec2 move = moveAvailable ? DesiredMove() : glm::vec2(0.0f);
+  if (bridge) {
+    if (glm::length(move) > 0.0f) {
+      bridge->VirtualMoveInput(move);
+      moving_ = true;
+    } else if (moving_) {
+      // Let go of the keys: stop once, then leave the vector to the touch joystick.
+      bridge->VirtualMoveInput(glm::vec2(0.0f));
+      moving_ = false;
+    }
+  }
+
+  if (in->GetKeyDown(engine::Key::Escape) || in->GetButtonDown(engine::GamepadButton::Start)) {
+    pfb_Settings* settings = ui->pfb_Settings;
+    if (settings && settings->gameObject()->activeSelf()) {
+      Press(settings->btnClose);
+    } else if (ui->pfb_GamePlay) {
+      Press(ui->pfb_GamePlay->btnSettings);
+    }
+  }
+  if (in->GetKeyDown(engine::Key::Space) || in->GetButtonDown(engine::GamepadButton::South)) {
+    if (controls) Press(controls->btnBoxing);
+  }
+}

@@ -1,0 +1,22 @@
+// The minigame panel; its boards and terminal hand-over arrive with the minigames.
+#pragma once
+#include "src/ui/UIBehavior.h"
+
+class pfb_PanelPuzzllerGames : public UIBehavior {
+ public:
+  /// Shows or hides the panel (the boards' own steps join here with the minigames).
+  void ActiveNormalPopup(bool active) override;
+  /// Handler of "end_game": the panel closes.
+  void OnEndGame();
+  ~pfb_PanelPuzzllerGames() override;
+  const char* typeName() const override { return "pfb_PanelPuzzllerGames"; }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
+  void UnregisterEvents();
+  bool registered_ = false;
+};

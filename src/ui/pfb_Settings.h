@@ -1,0 +1,54 @@
+// The pause menu: music, sound and vibration switches, resume, home and restart.
+#pragma once
+#include <string>
+
+#include "src/ui/UIBehavior.h"
+
+namespace engine {
+class Button;
+class UIImage;
+}  // namespace engine
+
+class pfb_Settings : public UIBehavior {
+ public:
+  engine::Button* btnMusic = nullptr;
+  engine::Button* btnSound = nullptr;
+  engine::Button* btnVibrate = nullptr;
+  /// The "off" pictures laid over each switch.
+  engine::UIImage* MusicOff = nullptr;
+  engine::UIImage* SoundOff = nullptr;
+  engine::UIImage* VibrateOff = nullptr;
+  engine::Button* btnBanAds = nullptr;
+  engine::Button* btnClose = nullptr;
+  engine::Button* btnHome = nullptr;
+  engine::Button* btnRestart = nullptr;
+  /// Sprite names of the resume button while closing and while open.
+  std::string sprPause;
+  std::string sprResume;
+
+  /// Shows or hides the panel, then plays CLICK.
+  void ActiveNormalPopup(bool active) override;
+  /// Applies the stored switches and pauses the game (time scale 0, state PAUSE).
+  void UpdateUI() override;
+
+  void OnClickBtnMusic();
+  void OnClickBtnSound();
+  void OnClickBtnVibrate();
+  void OnClickBtnBanAds();
+  void OnClickBtnHome();
+  void OnClickBtnRestart();
+  void OnClickBtnClose();
+
+  const char* typeName() const override { return "pfb_Settings"; }
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+
+ private:
+  /// Sets the button picture and its "off" picture at once.
+  static void ShowSwitch(engine::Button* button, engine::UIImage* off, bool on);
+  /// Fades them over 1 s of real time.
+  void FadeSwitch(engine::Button* button, engine::UIImage* off, bool on);
+  bool closing_ = false;
+};
