@@ -2,7 +2,13 @@
 #include "src/game/Facade.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "src/core/Utils.h"
 #include "src/data/PlayerData.h"
+#include "src/game/GameManager.h"
+#include "src/services/AnalyticsLogger.h"
+#include "src/ui/UIManager.h"
+#include "src/world/WorldTemplates.h"
 
 namespace {
 // The game asks for 30 frames per second: the phone budget everything is tuned for.
@@ -14,7 +20,8 @@ void Facade::OnCreated() {
   ClearData();
   engine::GameObject* go = scene().CreateGameObject("PlayerData");
   PlayerData = go->AddComponent<::PlayerData>();
-  engine::Log::Info("start-up: player data loaded (level " + std::to_string(PlayerData->CurrentLevel()) + ")");
+  engine::Log::Info("start-up: player data loaded (level " + std::to_string(PlayerData->CurrentLevel()) +
+                    ")");
 }
 
 void Facade::ClearData() { (void)engine().prefs().HasKey("BundleVersion"); }
@@ -24,7 +31,14 @@ void Facade::Vibrate() {
 }
 
 void Facade::Initialize() {
-  // The object pool, the UI manager, the game controller and the "open_app" event join here
-  // as their subsystems land; until then start-up ends with the player data.
+  // The shipped templates stand in for authored resources; content registered earlier wins.
+  WorldTemplates::RegisterAll(engine());
+  Utils::ResourcesLoad("ObjectPooling");
+  scene().CreateGameObject("UIManager")->AddComponent<UIManager>();
+  if (UIManager* ui = UIManager::Instance()) ui->Initialize();
+  engine::GameObject* controller = Utils::ResourcesLoad("GameManager");
+  GameManager = controller ? controller->GetComponent<::GameManager>() : nullptr;
+  if (!GameManager) engine::Log::Error("start-up: the resource \"GameManager\" carries no GameManager.");
+  AnalyticsLogger::LogEvent(AnalyticsLogger::m_open_app);
   engine::Log::Info("start-up: managers initialised");
 }

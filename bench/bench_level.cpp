@@ -1,0 +1,106 @@
+// Level-loop benchmarks: assembling and tearing down a full level, one frame of a running level
+// (every system, headless), and autoplay of all thirty levels (game time against wall time).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "src/boosters/P_Booster.h"
+#include "src/data/PlayerData.h"
+#include "src/debug/AutoPlayer.h"
+#include "src/game/GameHost.h"
+#include "src/game/GameManager.h"
+#include "src/player/PlayerController.h"
+#include "src/player/PlayerInputState.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/pfb_GamePlay.h"
+#include "src/world/MapController.h"
+
+namespace {
+
+// Level 20: all twenty rooms, fifteen items of the four kinds, four containers.
+constexpr int kFullLevel = 20;
+
+/// The whole game booted headless, on the shipped map.
+struct BootedGame {
+  BootedGame() {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    game::HostOptions o;
+    o.headless = true;
+    o.seed = 3;
+    host = std::make_unique<game::GameHost>(o);
+    host->Boot();
+    host->Step(2);
+    PlayerData::Existing()->LosingVirginity(0);
+  }
+  ~BootedGame() { engine::Log::SetConsoleLevel(engine::LogLevel::Info); }
+  bool StartLevel(int level) {
+    PlayerData::Existing()->CurrentLevel(level);
+    UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
+    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i)
+      host->Step(1);
+    return GameManager::Existing()->GAMESTATE() == GAME_STATE::RUNNING;
+  }
+  std::unique_ptr<game::GameHost> host;
+};
+
+void BM_CreateMapAndTeardown(benchmark::State& state) {
+  BootedGame g;
+  if (!g.StartLevel(kFullLevel)) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  GameManager* gm = GameManager::Existing();
+  gm->DeactiveAllObject();
+  engine::Scene& scene = g.host->engine().scene();
+  for (auto _ : state) {
+    gm->CreateMap();
+    gm->DeactiveAllObject();
+    scene.FlushDestroyed();  // the teardown's destroys (the compass icons) land at the frame's end
+  }
+  state.counters["items"] = static_cast<double>(gm->_CurrentData->ListPickupItem.size());
+}
+BENCHMARK(BM_CreateMapAndTeardown)->Unit(benchmark::kMicrosecond);
+
+void BM_RunningLevelFrame(benchmark::State& state) {
+  BootedGame g;
+  if (!g.StartLevel(kFullLevel)) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  g.host->Step(90);  // containers frozen, items at rest
+  PlayerInputState* input = PlayerController::Existing()->starterAssetsInputs;
+  int frame = 0;
+  for (auto _ : state) {
+    // Walking and turning, so the motor, footsteps and triggers all work.
+    input->MoveInput((frame / 60) % 2 ? glm::vec2(0, 1) : glm::vec2(0, -1));
+    input->LookInput(glm::vec2(0.2f, 0.0f));
+    g.host->Step(1);
+    ++frame;
+  }
+}
+BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoplayAllLevels(benchmark::State& state) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  std::vector<int> levels;
+  for (int l = 1; l <= 30; ++l) levels.push_back(l);
+  double game = 0.0, wall = 0.0;
+  int won = 0;
+  for (auto _ : state) {
+    for (const game::AutoplayResult& r : game::AutoplayLevels(levels, 5, false, {}, false)) {
+      game += r.gameSeconds;
+      wall += r.wallSeconds;
+      won += r.won ? 1 : 0;
+    }
+  }
+  engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+  state.counters["game_s"] = game;
+  state.counters["wall_s"] = wall;
+  state.counters["x_real_time"] = wall > 0.0 ? game / wall : 0.0;
+  state.counters["won"] = won;
+}
+BENCHMARK(BM_AutoplayAllLevels)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,746 @@
+// The autoplay bot: boots the game headless, presses play, and walks the player by its input state
+// along navmesh paths to each item, to the machine of its kind, then through the victory door.
+#include "src/debug/AutoPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "src/boosters/P_Booster.h"
+#include "src/core/EventHandler.h"
+#include "src/core/EventID.h"
+#include "src/data/PlayerData.h"
+#include "src/game/CommandLine.h"
+#include "src/game/GameHost.h"
+#include "src/game/GameManager.h"
+#include "src/game/TimeController.h"
+#include "src/player/CartonBox.h"
+#include "src/player/PlayerController.h"
+#include "src/player/PlayerInputState.h"
+#include "src/player/UICanvasControllerInput.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/VictoryDoor.h"
+#include "src/ui/pfb_GamePlay.h"
+#include "src/ui/pfb_JoystickController.h"
+#include "src/world/Container_Parent.h"
+#include "src/world/Door.h"
+#include "src/world/DropItem.h"
+#include "src/world/MapBuilder.h"
+#include "src/world/MapController.h"
+#include "src/world/WorldTemplates.h"
+
+namespace game {
+namespace {
+
+// The last level of the shipped configuration; --all plays 1 to this.
+constexpr int kLastLevel = 30;
+// Frames per second of the game's virtual clock.
+constexpr float kFps = 30.0f;
+// A waypoint counts as reached this close (horizontal distance); a door's side points need less care.
+constexpr float kReach = 0.4f;
+constexpr float kDoorReach = 0.6f;
+// Door waypoints: the near one inside the door's zone (0.2 to 2.7 from the doorway), the far one
+// past the tips of the open leaves (1.0 long), on the door's axis, so the body never brushes them.
+constexpr float kDoorSide = 1.1f;
+constexpr float kDoorFarSide = 1.6f;
+// Paths are replanned this often (seconds of game time) and when the goal changes.
+constexpr float kReplanSeconds = 0.5f;
+// No progress of this much over the stuck window means the body is caught on something.
+constexpr float kStuckWindow = 1.5f;
+constexpr float kStuckProgress = 0.3f;
+// Levels without a limit get this long before the bot gives up (seconds of play).
+constexpr float kNoLimitBudget = 900.0f;
+// Waiting this long at a door that stays shut: step back out of its zone (2.7 deep) and come again.
+constexpr float kDoorPatience = 0.6f;
+constexpr float kRetreatFactor = 2.0f;
+// Stuck this close to a doorway: its leaves closed on the body. Back out this far (past the
+// zone, 2.7 deep), for at most this long, then plan afresh.
+constexpr float kEscapeRange = 1.5f;
+constexpr float kEscapeDistance = 3.2f;
+constexpr float kEscapeSeconds = 3.0f;
+
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+/// The map's floors (rooms and corridors) joined by its doors, for choosing which doors to pass.
+struct FloorGraph {
+  struct Edge {
+    int to = 0;
+    size_t door = 0;  // index into doors
+  };
+  const MapDefinition* def = nullptr;
+  std::vector<const MapFloor*> floors;
+  std::vector<std::vector<Edge>> edges;
+  std::vector<Door*> doors;  // parallel to def->doors; null when the scene has none there
+
+  int IndexOf(const std::string& key) const {
+    for (size_t i = 0; i < floors.size(); ++i) {
+      if (floors[i]->key == key) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  int FloorAt(const glm::vec3& p) const {
+    const MapFloor* f = def->FloorAt(p);
+    return f ? IndexOf(f->key) : -1;
+  }
+  void Build(const MapDefinition& map, engine::Scene& scene) {
+    def = &map;
+    for (const MapFloor& r : map.rooms) floors.push_back(&r);
+    for (const MapFloor& c : map.corridors) floors.push_back(&c);
+    edges.assign(floors.size(), {});
+    std::vector<Door*> sceneDoors;
+    scene.FindObjectsOfType<Door>(sceneDoors, true);
+    doors.assign(map.doors.size(), nullptr);
+    for (size_t i = 0; i < map.doors.size(); ++i) {
+      const MapDoor& d = map.doors[i];
+      for (Door* door : sceneDoors) {
+        if (glm::length(door->transform()->position() - d.position) < 0.05f) doors[i] = door;
+      }
+      const int a = IndexOf(d.downside), b = IndexOf(d.upside);
+      if (a < 0 || b < 0) continue;
+      edges[static_cast<size_t>(a)].push_back({b, i});
+      edges[static_cast<size_t>(b)].push_back({a, i});
+    }
+  }
+  bool Passable(size_t i) const {
+    const Door* door = doors[i];
+    return !door || (!door->isDisable && !door->isIron);
+  }
+  /// The doors to pass from floor `from` to floor `to` (fewest doors), or false when none lead there.
+  bool Route(int from, int to, std::vector<std::pair<size_t, int>>& out) const {
+    out.clear();
+    if (from < 0 || to < 0) return false;
+    if (from == to) return true;
+    std::vector<int> prevFloor(floors.size(), -2);
+    std::vector<size_t> prevDoor(floors.size(), 0);
+    std::deque<int> open{from};
+    prevFloor[static_cast<size_t>(from)] = -1;
+    while (!open.empty()) {
+      const int f = open.front();
+      open.pop_front();
+      if (f == to) break;
+      for (const Edge& e : edges[static_cast<size_t>(f)]) {
+        if (prevFloor[static_cast<size_t>(e.to)] != -2 || !Passable(e.door)) continue;
+        prevFloor[static_cast<size_t>(e.to)] = f;
+        prevDoor[static_cast<size_t>(e.to)] = e.door;
+        open.push_back(e.to);
+      }
+    }
+    if (prevFloor[static_cast<size_t>(to)] == -2) return false;
+    for (int f = to; f != from; f = prevFloor[static_cast<size_t>(f)]) {
+      out.emplace_back(prevDoor[static_cast<size_t>(f)], f);
+    }
+    std::reverse(out.begin(), out.end());
+    return true;
+  }
+};
+
+/// One point of the walk; a door point waits for its door to open.
+struct Waypoint {
+  glm::vec3 position{0.0f};
+  Door* door = nullptr;
+  /// The leg to this point runs straight (through a doorway), not along navmesh corners.
+  bool straight = false;
+};
+
+/// Listens to the level's events while a level is played.
+class Observer {
+ public:
+  Observer() {
+    EventHandler::RegisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp);
+    EventHandler::RegisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem);
+    EventHandler::RegisterEvent(EventID::m_end_state, this, &Observer::OnEndState);
+  }
+  ~Observer() {
+    EventHandler::UnregisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp);
+    EventHandler::UnregisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem);
+    EventHandler::UnregisterEvent(EventID::m_end_state, this, &Observer::OnEndState);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  void OnPickUp(DropItem* item) {
+    picked.push_back(item ? item->PICKUP_ITEM_TYPE : PICKUP_ITEM_TYPE::TESSERACT);
+  }
+  void OnReturnItem(DropItem* item) {
+    returned.push_back(item ? item->PICKUP_ITEM_TYPE : PICKUP_ITEM_TYPE::TESSERACT);
+  }
+  void OnEndState(END_STATE state) {
+    ended = true;
+    won = state == END_STATE::WIN;
+  }
+
+  std::vector<PICKUP_ITEM_TYPE> picked, returned;
+  bool ended = false;
+  bool won = false;
+};
+
+struct LevelResult {
+  bool won = false;
+  float gameSeconds = 0.0f;
+  double wallSeconds = 0.0;
+  std::string reason;
+};
+
+/// One level from a fresh start of the game.
+class LevelBot {
+ public:
+  LevelBot(int level, uint64_t seed, const MapDefinition& map, std::shared_ptr<engine::NavMesh> mesh,
+           bool verbose, const std::string& dataDir)
+      : level_(level),
+        map_(map),
+        mesh_(std::move(mesh)),
+        navMesh_(mesh_ && !mesh_->empty() ? mesh_.get() : nullptr),
+        verbose_(verbose) {
+    HostOptions o;
+    o.headless = true;
+    o.seed = seed;
+    if (!dataDir.empty()) {
+      // A fresh start: no stored preferences; the folder keeps only the map's navmesh cache.
+      std::error_code ec;
+      std::filesystem::remove(std::filesystem::path(dataDir) / "prefs.json", ec);
+      o.dataDir = dataDir;
+    }
+    host_ = std::make_unique<GameHost>(o);
+  }
+
+  LevelResult Play() {
+    const auto wall0 = std::chrono::steady_clock::now();
+    LevelResult r = PlayInner();
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return r;
+  }
+
+ private:
+  engine::Engine& eng() { return host_->engine(); }
+  float Now() { return static_cast<float>(eng().time().time - startTime_); }
+  void Say(const std::string& line) {
+    if (verbose_) std::printf("  %7.1f s  %s\n", static_cast<double>(Now()), line.c_str());
+  }
+
+  LevelResult Lose(std::string reason) {
+    LevelResult r;
+    r.won = false;
+    r.gameSeconds = Now();
+    r.reason = std::move(reason);
+    return r;
+  }
+
+  LevelResult PlayInner() {
+    host_->Boot();
+    if (!eng().scene().FindObjectOfType<MapController>(true)) {
+      MapBuildOptions mo;
+      mo.renderers = false;
+      MapBuilder::Build(eng().scene(), map_, mo);
+    }
+    PlayerData* data = PlayerData::Instance();
+    if (!data) return Lose("no player data");
+    data->LosingVirginity(0);
+    host_->Step(2);
+    data->CurrentLevel(level_);
+    graph_.Build(map_, eng().scene());
+    if (engine::NavMesh* own = eng().Get<engine::NavMesh>(); own && !own->empty()) navMesh_ = own;
+
+    GameManager* gm = GameManager::Existing();
+    UIManager* ui = UIManager::Existing();
+    if (!gm || !ui || !ui->pfb_GamePlay || !ui->pfb_GamePlay->P_Booster)
+      return Lose("the game did not start up");
+    startTime_ = eng().time().time;
+    // The booster panel's play button: what tap-to-play presses on levels 1 and 2, and what the
+    // player presses after choosing boosters from level 4 on (no boosters are taken).
+    ui->pfb_GamePlay->P_Booster->onClickBtnPlay();
+    if (!RunUntil([gm] { return gm->GAMESTATE() == GAME_STATE::RUNNING; }, 20.0f)) {
+      return Lose("the level did not start");
+    }
+    player_ = PlayerController::Existing();
+    if (!player_ || !player_->starterAssetsInputs) return Lose("no player");
+    const LevelConfig::Data* record = gm->_CurrentData;
+    int total = 0;
+    for (const auto& e : record->ListPickupItem) total += std::max(0, e.Number);
+    total_ = total;
+    const int room = player_->hasCurrentRoom ? player_->CurrentRoom.Id_Room : 0;
+    Say("start in room " + std::to_string(room) + ", " + std::to_string(gm->listDropItems.size()) +
+        " items, " + std::to_string(gm->ListContainers.size()) + " containers" +
+        (record->Time > TimeController::kInfiniteAbove ? ", no time limit"
+                                                       : ", limit " + std::to_string(record->Time) + " s"));
+    const float budget =
+        (record->Time > TimeController::kInfiniteAbove ? kNoLimitBudget : static_cast<float>(record->Time)) +
+        30.0f;
+
+    Observer obs;
+    size_t seenPicked = 0, seenReturned = 0;
+    bool doorSeen = false;
+    while (!obs.ended) {
+      if (Now() > budget) return Lose("gave up after " + std::to_string(static_cast<int>(Now())) + " s");
+      if (gm->GAMESTATE() == GAME_STATE::RUNNING) {
+        std::string why;
+        if (!Drive(gm, why)) return Lose(why);
+      } else {
+        player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
+      }
+      host_->Step(1);
+      for (; seenPicked < obs.picked.size(); ++seenPicked) {
+        Say("picked " + LevelConfig::Data::PickupItemTypeToString(obs.picked[seenPicked]) + " (" +
+            std::to_string(seenPicked + 1) + "/" + std::to_string(total_) + ")");
+      }
+      for (; seenReturned < obs.returned.size(); ++seenReturned) {
+        Say("delivered " + LevelConfig::Data::PickupItemTypeToString(obs.returned[seenReturned]) + " (" +
+            std::to_string(seenReturned + 1) + "/" + std::to_string(total_) + ")");
+      }
+      if (!doorSeen && VisibleDoor()) {
+        doorSeen = true;
+        const MapFloor* f = map_.FloorAt(VisibleDoor()->transform()->position());
+        Say("victory door open in " + (f ? f->name : std::string("the map")));
+      }
+    }
+    player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
+    LevelResult r;
+    r.gameSeconds = Now();
+    r.won = obs.won;
+    if (!obs.won) {
+      TimeController* timer = eng().scene().FindObjectOfType<TimeController>(true);
+      r.reason = timer && !timer->isInfinite && timer->time <= 0 ? "time ran out" : "caught";
+    }
+    return r;
+  }
+
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * kFps) && !done(); ++i) host_->Step(1);
+    return done();
+  }
+
+  /// The scene's victory door while it is shown (looked up once: a scene scan per frame is dear).
+  VictoryDoor* VisibleDoor() {
+    if (!door_) door_ = eng().scene().FindObjectOfType<VictoryDoor>(true);
+    VictoryDoor* d = door_.get();
+    return d && d->gameObject()->activeInHierarchy() ? d : nullptr;
+  }
+
+  /// Chooses the goal and writes this frame's move input. False (with a reason) when nothing
+  /// that is left can be reached.
+  bool Drive(GameManager* gm, std::string& why) {
+    PlayerInputState* input = player_->starterAssetsInputs;
+    // Level 4 starts in the hiding box, where the body cannot walk: press the box button.
+    if (CartonBox* box = CartonBox::Existing(); box && box->isBox) {
+      input->MoveInput(glm::vec2(0.0f));
+      if (!box->isDoAnim && Now() >= nextBoxPress_) {
+        UIManager* ui = UIManager::Existing();
+        if (ui && ui->pfb_JoystickController && ui->pfb_JoystickController->UICanvasControllerInput) {
+          ui->pfb_JoystickController->UICanvasControllerInput->Boxing();
+        } else {
+          box->Boxing();
+        }
+        nextBoxPress_ = Now() + 1.0f;
+      }
+      return true;
+    }
+
+    const glm::vec3 me = player_->transform()->position();
+    glm::vec3 goal;
+    const void* goalId = nullptr;
+    if (!ChooseGoal(gm, me, goal, goalId, why)) return false;
+    if (!Committed() && (goalId != goalId_ || Now() >= nextPlan_ || path_.empty())) {
+      if (goalId != goalId_) doorWait_ = 0.0f;
+      doorPhase_ = DoorPhase::Approach;
+      goalId_ = goalId;
+      nextPlan_ = Now() + kReplanSeconds;
+      if (!Plan(me, goal)) {
+        why = "no way to the goal";
+        return false;
+      }
+    }
+    Steer(me, input);
+    return true;
+  }
+
+  bool Reachable(const glm::vec3& me, const glm::vec3& p) {
+    return graph_.Route(graph_.FloorAt(me), graph_.FloorAt(p), route_);
+  }
+
+  bool ChooseGoal(GameManager* gm, const glm::vec3& me, glm::vec3& goal, const void*& id, std::string& why) {
+    if (VictoryDoor* door = VisibleDoor()) {
+      if (!Reachable(me, door->transform()->position())) {
+        why = "the victory door cannot be reached";
+        return false;
+      }
+      goal = door->transform()->position();
+      id = door;
+      return true;
+    }
+    // A goal chosen earlier holds while it is still worth walking to: picking the nearest goal
+    // afresh each time flips between two goals whose routes leave in opposite directions.
+    for (Container_Parent* c : gm->ListContainers) {
+      if (c == goalId_ && c->gameObject()->activeInHierarchy() &&
+          player_->GetNumberDropItemByType(c->_ContainedType) > 0) {
+        goal = c->transform()->position();
+        id = c;
+        return true;
+      }
+    }
+    for (DropItem* item : gm->listDropItems) {
+      if (item == goalId_ && item->isPickable && item->gameObject()->activeInHierarchy()) {
+        goal = item->transform()->position();
+        id = item;
+        return true;
+      }
+    }
+    // Otherwise the nearest by route of every item on the map and every container that takes a
+    // carried item: items are gathered on the way instead of one trip each.
+    float best = 1e30f;
+    bool blocked = false;
+    auto consider = [&](const void* candidate, const glm::vec3& p) {
+      float length = 0.0f;
+      if (!RouteLength(me, p, length)) {
+        blocked = true;
+        return;
+      }
+      if (length < best) {
+        best = length;
+        goal = p;
+        id = candidate;
+      }
+    };
+    for (Container_Parent* c : gm->ListContainers) {
+      if (!c || !c->gameObject()->activeInHierarchy()) continue;
+      if (player_->GetNumberDropItemByType(c->_ContainedType) == 0) continue;
+      consider(c, c->transform()->position());
+    }
+    for (DropItem* item : gm->listDropItems) {
+      if (!item || !item->isPickable || !item->gameObject()->activeInHierarchy()) continue;
+      consider(item, item->transform()->position());
+    }
+    if (id) return true;
+    if (!player_->DropList.empty()) {
+      if (std::getenv("HB_BOT_DEBUG")) {
+        for (Container_Parent* c : gm->ListContainers) {
+          const glm::vec3 p = c->transform()->position();
+          const MapFloor* f = map_.FloorAt(p);
+          std::printf("  container %s at %.1f %.1f %.1f floor %s reachable %d active %d\n",
+                      c->gameObject()->name().c_str(), p.x, p.y, p.z, f ? f->key.c_str() : "-",
+                      Reachable(me, p), c->gameObject()->activeInHierarchy());
+        }
+      }
+      const PICKUP_ITEM_TYPE kind = player_->DropList.front()->PICKUP_ITEM_TYPE;
+      const std::string name = LevelConfig::Data::PickupItemTypeToString(kind);
+      why = gm->GetContainerByType(kind)
+                ? "the container for the " + name + " is behind an iron door or a blocked door"
+                : "no container takes the " + name;
+      return false;
+    }
+    why = blocked ? "items behind an iron door or a blocked door" : "nothing left to do but no door";
+    return false;
+  }
+
+  /// The length of the walk to `p` through the doorways of its floor route; false when none leads there.
+  bool RouteLength(const glm::vec3& me, const glm::vec3& p, float& length) {
+    if (!graph_.Route(graph_.FloorAt(me), graph_.FloorAt(p), route_)) return false;
+    length = 0.0f;
+    glm::vec3 at = me;
+    for (const auto& step : route_) {
+      const glm::vec3& door = map_.doors[step.first].position;
+      length += Flat(at, door);
+      at = door;
+    }
+    length += Flat(at, p);
+    return true;
+  }
+
+  /// Door points of the floor route, then navmesh corners of each leg.
+  bool Plan(const glm::vec3& me, const glm::vec3& goal) {
+    path_.clear();
+    pathIndex_ = 0;
+    const int from = graph_.FloorAt(me);
+    const int to = graph_.FloorAt(goal);
+    if (!graph_.Route(from, to, route_)) return false;
+    std::vector<Waypoint> coarse;
+    int at = from;
+    for (const auto& [doorIndex, nextFloor] : route_) {
+      const MapDoor& d = map_.doors[doorIndex];
+      const float yaw = glm::radians(d.yaw);
+      const glm::vec3 up(std::sin(yaw), 0.0f, std::cos(yaw));  // local +z: down side to up side
+      const bool goingUp = graph_.floors[static_cast<size_t>(at)]->key == d.downside;
+      const glm::vec3 dir = goingUp ? up : -up;
+      coarse.push_back({d.position - dir * kDoorSide, graph_.doors[doorIndex], false});
+      coarse.push_back({d.position + dir * kDoorFarSide, nullptr, true});
+      at = nextFloor;
+    }
+    coarse.push_back({goal, nullptr, false});
+    glm::vec3 from3 = me;
+    for (const Waypoint& w : coarse) {
+      corners_.clear();
+      if (!w.straight && navMesh_ && navMesh_->FindPath(from3, w.position, corners_) && corners_.size() > 1) {
+        for (size_t i = 1; i + 1 < corners_.size(); ++i) path_.push_back({corners_[i], nullptr});
+      }
+      path_.push_back(w);
+      from3 = w.position;
+    }
+    return true;
+  }
+
+  void Steer(const glm::vec3& me, PlayerInputState* input) {
+    if (escaping_) {
+      // Out of a doorway whose leaves closed on the body, then a fresh plan from there.
+      if (Flat(me, escapeTarget_) < kReach || Now() > escapeUntil_) {
+        escaping_ = false;
+        path_.clear();
+        input->MoveInput(glm::vec2(0.0f));
+        return;
+      }
+      Walk(me, escapeTarget_, input);
+      return;
+    }
+    while (pathIndex_ < path_.size()) {
+      const Waypoint& w = path_[pathIndex_];
+      const bool last = pathIndex_ + 1 == path_.size();
+      if (w.door) break;  // a door's near point is left only through the door (below)
+      if (!last && Flat(me, w.position) < kReach) {
+        ++pathIndex_;
+        continue;
+      }
+      break;
+    }
+    if (pathIndex_ >= path_.size()) {
+      input->MoveInput(glm::vec2(0.0f));
+      return;
+    }
+    const Waypoint& w = path_[pathIndex_];
+    glm::vec3 target = w.position;
+    if (w.door) {
+      // A door opens when the body enters one of its zones. One that closed while the body stood
+      // in its zone stays shut until the body leaves and comes again.
+      const glm::vec3 away = w.position - w.door->transform()->position();
+      if (doorPhase_ == DoorPhase::Retreat) {
+        target = w.position + away * kRetreatFactor;
+        if (Flat(me, target) < kReach) doorPhase_ = DoorPhase::Approach;
+      } else if (Flat(me, w.position) < kDoorReach) {
+        // Through only once the leaves have swung all the way: half-open leaves catch the body.
+        engine::TweenManager& tw = eng().tweens();
+        if (w.door->isOpen && !tw.IsActive(w.door->LeftTween) && !tw.IsActive(w.door->RightTween)) {
+          ++pathIndex_;  // through: the straight leg to the far side
+          doorWait_ = 0.0f;
+          Steer(me, input);
+          return;
+        }
+        doorWait_ += 1.0f / kFps;
+        if (w.door->isOpen || doorWait_ < kDoorPatience) {
+          input->MoveInput(glm::vec2(0.0f));
+          return;
+        }
+        doorWait_ = 0.0f;
+        doorPhase_ = DoorPhase::Retreat;
+        target = w.position + away * kRetreatFactor;
+      }
+    }
+    // Caught on a corner: a sidestep for a moment; caught in a doorway: out the open way.
+    const bool waiting = w.door && doorPhase_ == DoorPhase::Approach && Flat(me, w.position) < kDoorReach;
+    if (Now() >= stuckCheck_) {
+      // No headway towards the target over the window (a sidestep's wobble is no headway).
+      const float left = Flat(me, target);
+      stuck_ = !waiting && stuckLeft_ - left < kStuckProgress;
+      stuckLeft_ = left;
+      stuckCheck_ = Now() + kStuckWindow;
+      stuckCount_ = stuck_ ? stuckCount_ + 1 : 0;
+      if (stuck_) sidestep_ = -sidestep_;
+      if (stuckCount_ >= 2 && EscapeDoorway(me)) {
+        stuckCount_ = 0;
+        Walk(me, escapeTarget_, input);
+        return;
+      }
+      if (stuck_ && std::getenv("HB_BOT_DEBUG")) {
+        std::printf("stuck at %.1f %.1f %.1f -> wp %zu/%zu %.1f %.1f %.1f door %p open %d\n", me.x, me.y,
+                    me.z, pathIndex_, path_.size(), target.x, target.y, target.z, static_cast<void*>(w.door),
+                    w.door ? w.door->isOpen : -1);
+        for (size_t i = 0; i < map_.doors.size(); ++i) {
+          if (Flat(me, map_.doors[i].position) < 2.0f && graph_.doors[i]) {
+            std::printf("   door %d open %d iron %d disabled %d escaping %d count %d\n", map_.doors[i].DoorIndex,
+                        graph_.doors[i]->isOpen, graph_.doors[i]->isIron, graph_.doors[i]->isDisable, escaping_,
+                        stuckCount_);
+          }
+        }
+        if (auto* pw = engine::PhysicsWorld::Of(eng())) {
+          engine::Collider* hits[16];
+          const int n = pw->OverlapSphere(me + glm::vec3(0, 0.9f, 0), 0.8f, hits, 16);
+          for (int i = 0; i < n; ++i) {
+            const engine::Bounds b = hits[i]->bounds();
+            std::printf("   near %s/%s %s trig %d %.2f %.2f %.2f .. %.2f %.2f %.2f\n",
+                        hits[i]->transform()->parent()
+                            ? hits[i]->transform()->parent()->gameObject()->name().c_str()
+                            : "",
+                        hits[i]->gameObject()->name().c_str(), hits[i]->typeName(), hits[i]->isTrigger(),
+                        b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z);
+          }
+        }
+      }
+    }
+    Walk(me, target, input, stuck_);
+  }
+
+  /// The move input that walks the body towards `target` (with a sidestep when asked).
+  void Walk(const glm::vec3& me, const glm::vec3& target, PlayerInputState* input, bool sidestep = false) {
+    glm::vec3 dir = target - me;
+    dir.y = 0.0f;
+    const float len = glm::length(dir);
+    if (len < 1e-4f) {
+      input->MoveInput(glm::vec2(0.0f));
+      return;
+    }
+    dir /= len;
+    if (sidestep) dir = glm::normalize(dir + glm::vec3(-dir.z, 0.0f, dir.x) * sidestep_);
+    const engine::Transform* body = player_->transform();
+    glm::vec3 right = body->right(), forward = body->forward();
+    right.y = forward.y = 0.0f;
+    input->MoveInput(glm::vec2(glm::dot(dir, glm::normalize(right)), glm::dot(dir, glm::normalize(forward))));
+  }
+
+  /// When the body stands in a doorway, a point out on the side the leaves do not swing into.
+  bool EscapeDoorway(const glm::vec3& me) {
+    for (size_t i = 0; i < map_.doors.size(); ++i) {
+      const MapDoor& d = map_.doors[i];
+      if (Flat(me, d.position) > kEscapeRange) continue;
+      const float yaw = glm::radians(d.yaw);
+      const glm::vec3 up(std::sin(yaw), 0.0f, std::cos(yaw));
+      float leafSide = 0.0f;
+      if (Door* door = graph_.doors[i]) {
+        for (engine::Transform* leaf : {door->Left_Door, door->Right_Door}) {
+          if (!leaf) continue;
+          // A leaf's far end: its hinge plus its length along its local -x.
+          const glm::vec3 tip = leaf->TransformPoint(glm::vec3(-1.0f, 0.0f, 0.0f));
+          leafSide += glm::dot(tip - d.position, up);
+        }
+      }
+      const float side = leafSide > 0.0f
+                             ? -1.0f
+                             : (leafSide < 0.0f ? 1.0f : (glm::dot(me - d.position, up) >= 0 ? 1.0f : -1.0f));
+      escapeTarget_ = d.position + up * (side * kEscapeDistance);
+      escapeUntil_ = Now() + kEscapeSeconds;
+      escaping_ = true;
+      return true;
+    }
+    return false;
+  }
+
+  /// True while a replan would throw away a door passage under way.
+  bool Committed() const {
+    if (pathIndex_ >= path_.size()) return false;
+    return path_[pathIndex_].straight || (path_[pathIndex_].door && doorPhase_ == DoorPhase::Retreat);
+  }
+
+  enum class DoorPhase { Approach, Retreat };
+
+  int level_;
+  const MapDefinition& map_;
+  std::shared_ptr<engine::NavMesh> mesh_;
+  const engine::NavMesh* navMesh_ = nullptr;
+  bool verbose_;
+  std::unique_ptr<GameHost> host_;
+  FloorGraph graph_;
+  PlayerController* player_ = nullptr;
+  engine::Weak<VictoryDoor> door_;
+  double startTime_ = 0.0;
+  int total_ = 0;
+  std::vector<Waypoint> path_;
+  std::vector<glm::vec3> corners_;
+  std::vector<std::pair<size_t, int>> route_;
+  size_t pathIndex_ = 0;
+  const void* goalId_ = nullptr;
+  float nextPlan_ = 0.0f;
+  float doorWait_ = 0.0f;
+  DoorPhase doorPhase_ = DoorPhase::Approach;
+  float nextBoxPress_ = 0.0f;
+  float stuckCheck_ = 0.0f;
+  int stuckCount_ = 0;
+  bool escaping_ = false;
+  glm::vec3 escapeTarget_{0.0f};
+  float escapeUntil_ = 0.0f;
+  float stuckLeft_ = 1e9f;
+  bool stuck_ = false;
+  float sidestep_ = 1.0f;
+};
+
+}  // namespace
+
+std::vector<AutoplayResult> AutoplayLevels(const std::vector<int>& levels, uint64_t seed, bool verbose,
+                                           const std::string& dataDir, bool printResults) {
+  std::vector<AutoplayResult> results;
+  MapDefinition map;
+  std::string error;
+  if (!MapBuilder::LoadShippedMap(map, error)) {
+    for (int level : levels)
+      results.push_back({level, false, 0.0f, 0.0, "the map could not be loaded: " + error});
+    return results;
+  }
+  // Paths need a navmesh; the host's own is used when it has one, else this one (built once).
+  auto mesh = std::make_shared<engine::NavMesh>();
+  if (!MapBuilder::BuildNavMesh(map, *mesh, dataDir)) mesh.reset();
+  for (int level : levels) {
+    if (verbose) std::printf("level %d (seed %llu)\n", level, static_cast<unsigned long long>(seed));
+    LevelBot bot(level, seed, map, mesh, verbose, dataDir);
+    LevelResult r = bot.Play();
+    results.push_back({level, r.won, r.gameSeconds, r.wallSeconds, r.reason});
+    if (!printResults) continue;
+    if (r.won) {
+      std::printf("WIN level %d in %.1f s\n", level, static_cast<double>(r.gameSeconds));
+    } else {
+      std::printf("LOSE level %d: %s\n", level, r.reason.c_str());
+    }
+    std::fflush(stdout);
+  }
+  return results;
+}
+
+int RunAutoplay(const CommandLine& cl) {
+  if (!cl.all && cl.level < 1) {
+    std::fprintf(stderr, "hushbox: --autoplay needs --level L or --all\n");
+    return 2;
+  }
+  std::vector<int> levels;
+  if (cl.all) {
+    for (int l = 1; l <= kLastLevel; ++l) levels.push_back(l);
+  } else {
+    levels.push_back(cl.level);
+  }
+  const uint64_t seed = cl.seedGiven ? (cl.seed == 0 ? 1 : cl.seed) : 1;
+  // The bot's lines are the output; the game's own chatter stays in the log file.
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  // The bot keeps its own data folder (a fresh start each level, the navmesh cached), never the
+  // player's stored progress.
+  std::string dataDir = engine::ResolveDataDirectory(cl.dataDir);
+  if (!dataDir.empty()) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(dataDir) / "autoplay";
+    std::filesystem::create_directories(dir, ec);
+    dataDir = ec ? std::string() : dir.string();
+  }
+  const std::vector<AutoplayResult> results = AutoplayLevels(levels, seed, !cl.all, dataDir);
+  engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+  int won = 0;
+  double wall = 0.0, played = 0.0;
+  for (const AutoplayResult& r : results) {
+    won += r.won ? 1 : 0;
+    wall += r.wallSeconds;
+    played += r.gameSeconds;
+  }
+  if (cl.all) {
+    std::printf(
+        "autoplay: won %d of %zu levels; %.0f s of game time in %.2f s of wall time (%.0fx real time)\n", won,
+        results.size(), played, wall, wall > 0.0 ? played / wall : 0.0);
+  }
+  return won == static_cast<int>(levels.size()) ? 0 : 1;
+}
+
+}  // namespace game

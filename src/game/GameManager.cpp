@@ -1,0 +1,691 @@
+// The game controller: the state table, start-up, level start, end, revive, return to the waiting
+// scene, level assembly and teardown, and the Orange countdown.
+#include "src/game/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "src/boosters/Compass.h"
+#include "src/boosters/P_Booster.h"
+#include "src/core/EventHandler.h"
+#include "src/core/EventID.h"
+#include "src/core/Utils.h"
+#include "src/data/PlayerData.h"
+#include "src/player/CameraController.h"
+#include "src/player/CartonBox.h"
+#include "src/player/PlayerController.h"
+#include "src/services/SoundManager.h"
+#include "src/tutorial/TutorialController.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/VictoryDoor.h"
+#include "src/ui/pfb_ChangeScene.h"
+#include "src/ui/pfb_Dialog.h"
+#include "src/ui/pfb_GamePlay.h"
+#include "src/ui/pfb_JoystickController.h"
+#include "src/world/Container_Parent.h"
+#include "src/world/Door.h"
+#include "src/world/DropItem.h"
+#include "src/world/MapController.h"
+#include "src/world/ObjectPooling.h"
+#include "src/world/TargetZone.h"
+#include "src/world/WorldTemplates.h"
+
+namespace {
+pfb_GamePlay* GamePlay() {
+  UIManager* ui = UIManager::Existing();
+  return ui ? ui->pfb_GamePlay : nullptr;
+}
+pfb_JoystickController* Joystick() {
+  UIManager* ui = UIManager::Existing();
+  return ui ? ui->pfb_JoystickController : nullptr;
+}
+void PlayMusic(SoundManager::SoundType type) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayBackgroundSound(type);
+}
+/// The scene transition, or (with no transition panel) both steps at once.
+void RunTransition(pfb_ChangeScene::Callback closed, pfb_ChangeScene::Callback opened,
+                   pfb_ChangeScene::Callback between = {}) {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_ChangeScene) {
+    ui->pfb_ChangeScene->ActiveNormalPopup(true, std::move(closed), std::move(opened), std::move(between));
+    return;
+  }
+  if (closed) closed();
+  if (between) between();
+  if (opened) opened();
+}
+const char* ContainerPoolName(PICKUP_ITEM_TYPE type) {
+  switch (type) {
+    case PICKUP_ITEM_TYPE::TESSERACT:
+      return "Box-shelf";
+    case PICKUP_ITEM_TYPE::FOOD_BOX:
+      return "Food_machine";
+    case PICKUP_ITEM_TYPE::FUSE:
+      return "light_machine";
+    case PICKUP_ITEM_TYPE::PIN:
+      return "Electric_Machine";
+  }
+  return "";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- creation and lifecycle
+
+void GameManager::Init() {
+  WorldTemplates::RegisterAll(engine());
+  engine::GameObject* body = Utils::ResourcesLoad("MainCharacter");
+  PlayerController = body ? body->GetComponent<::PlayerController>() : nullptr;
+  if (!PlayerController) {
+    engine::Log::Error("GameManager: the resource \"MainCharacter\" carries no PlayerController.");
+  } else {
+    body->SetName("MainCharacter");
+    PlayerController->ResetPosition(false);
+  }
+
+  engine::GameObject* camera = Utils::ResourcesLoad("PlayerFollowCamera");
+  CVCamera = camera ? camera->GetComponent<engine::VirtualCamera>() : nullptr;
+  if (CVCamera && PlayerController && PlayerController->CameraRoot) {
+    CVCamera->Follow(PlayerController->CameraRoot->gameObject());
+  }
+
+  // One UI input dispatcher per scene: a host that already placed one keeps it.
+  if (!scene().FindObjectOfType<engine::EventSystem>(true)) Utils::ResourcesLoad("UI_EventSystem");
+
+  // The map's Orange food dispenser gets its parts and behaviour (nothing when already dressed).
+  WorldTemplates::DressFoodOrangeMachine(scene().Find("Map/FoodOrange_Machine", true));
+
+  if (pfb_JoystickController* js = Joystick()) js->Initialize();
+  LoadWaitingScene();
+}
+
+void GameManager::OnCreated() {
+  std::string error;
+  const std::string path = engine::ContentDirectory() + "/LevelConfig.json";
+  if (auto config = LevelConfig::Load(path, error)) {
+    LevelConfig = std::move(*config);
+  } else {
+    engine::Log::Error("GameManager: level configuration not loaded: " + error);
+  }
+  if (TutorialControllerPref) {
+    TutorialControllerPref(scene());
+  } else if (!TutorialController::Existing()) {
+    scene().CreateGameObject("TutorialController")->AddComponent<TutorialController>();
+  }
+}
+
+void GameManager::Start() {
+  StartCoroutine(CountTimeClear());
+  if (registered_) return;
+  EventHandler::RegisterEvent(EventID::m_end_game, this, &GameManager::OnEndGame);
+  EventHandler::RegisterEvent(EventID::m_end_state, this, &GameManager::OnSetEndState);
+  registered_ = true;
+}
+
+void GameManager::OnDestroy() {
+  StopOrangeTimer();
+  // The bus is process-wide: a controller of an ended run must not be called by the next one.
+  if (!registered_) return;
+  EventHandler::UnregisterEvent(EventID::m_end_game, this, &GameManager::OnEndGame);
+  EventHandler::UnregisterEvent(EventID::m_end_state, this, &GameManager::OnSetEndState);
+  registered_ = false;
+}
+
+int GameManager::CurrentLevel() const {
+  const PlayerData* data = PlayerData::Existing();
+  return data ? data->CurrentLevel() : 1;
+}
+
+// ---------------------------------------------------------------- the state table
+
+void GameManager::GAMESTATE(GAME_STATE v) {
+  m_game_state = v;
+  switch (v) {
+    case GAME_STATE::START:
+      CreateMap();
+      EventHandler::ExecuteEvent(EventID::m_start_game, const_cast<LevelConfig::Data*>(_CurrentData));
+      PlayMusic(SoundManager::BG_SOUND_GAMEPLAY1);
+      m_game_state = GAME_STATE::RUNNING;
+      break;
+    case GAME_STATE::END:
+      EventHandler::ExecuteEvent(EventID::m_end_game);
+      m_game_state = GAME_STATE::DEFAULT;
+      PlayMusic(SoundManager::BG_SOUND_MENU);
+      break;
+    case GAME_STATE::REVIVE:
+      EventHandler::ExecuteEvent(EventID::m_revive);
+      Revive();
+      if (PlayerController) PlayerController->STATE(PlayerController::PLAYER_STATE::DEFAULT);
+      break;
+    case GAME_STATE::PAUSE:
+      EventHandler::ExecuteEvent(EventID::m_pause);
+      break;
+    case GAME_STATE::DEFAULT:
+    case GAME_STATE::RUNNING:
+    case GAME_STATE::INREVIEW:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- game flow
+
+void GameManager::LoadLevelData() {
+  const int level = CurrentLevel();
+  _CurrentData =
+      LevelConfig.SelectForLevel(level, [this](int a, int b) { return engine().random().Range(a, b); });
+  if (!_CurrentData)
+    engine::Log::Error("GameManager: no level record for level " + std::to_string(level) + ".");
+}
+
+void GameManager::OnStartGame() {
+  timeClear = kTimeClearAtStart;
+  LoadLevelData();
+  if (!_CurrentData) return;
+  if (MapController* map = MapController::Instance()) map->ReloadDataMap(_CurrentData);
+  if (pfb_JoystickController* js = Joystick()) {
+    js->ActiveNormalPopup(true);
+    js->SetActiveJS_Look(false);
+    if (js->LeftZone) js->LeftZone->SetActive(false);
+    js->SetActiveBox(true);
+  }
+  RunTransition(
+      [this] {
+        DeactiveAllObject();
+        LoadPositionPlayer();
+      },
+      [] {
+        if (pfb_GamePlay* gp = GamePlay()) gp->StartCoroutine(gp->CountdownToStart());
+      });
+}
+
+void GameManager::OnEndGame() {
+  if (pfb_JoystickController* js = Joystick()) {
+    js->SetActiveJS_Look(false);
+    if (js->LeftZone) js->LeftZone->SetActive(false);
+    js->SetActiveBox(false);
+  }
+}
+
+void GameManager::OnSetEndState(END_STATE /*state*/) { GAMESTATE(GAME_STATE::DEFAULT); }
+
+void GameManager::Revive() {
+  if (pfb_JoystickController* js = Joystick()) {
+    js->ActiveNormalPopup(true);
+    js->SetActiveJS_Look(false);
+    if (js->LeftZone) js->LeftZone->SetActive(false);
+    js->SetActiveBox(false);
+  }
+  if (CartonBox* box = CartonBox::Instance()) box->ResetBox();
+  if (PlayerController) PlayerController->ResetCameraRoot();
+  RunTransition(
+      [this] {
+        DeactiveMonters();
+        if (PlayerController) PlayerController->ResetPosition(true);
+      },
+      [this] {
+        auto resume = [this] {
+          LoadMonsters();
+          GAMESTATE(GAME_STATE::RUNNING);
+        };
+        if (pfb_GamePlay* gp = GamePlay()) {
+          gp->StartCoroutine(gp->CountdownToStart(0.0f, resume));
+        } else {
+          resume();
+        }
+      });
+}
+
+void GameManager::BackToWaitingScene() {
+  StopAllMonster();
+  if (pfb_GamePlay* gp = GamePlay()) gp->OnEnable_NavObj(false);
+  if (pfb_JoystickController* js = Joystick()) {
+    js->SetActiveJS_Look(false);
+    if (js->LeftZone) js->LeftZone->SetActive(false);
+    js->SetActiveBox(false);
+  }
+  if (CartonBox* box = CartonBox::Instance()) box->ResetBox();
+  if (PlayerController) PlayerController->ResetCameraRoot();
+  RunTransition(
+      [this] {
+        DeactiveAllObject();
+        if (CameraController* cam = CameraController::Instance()) cam->isDoAnim = true;
+        LoadWaitingScene();
+      },
+      [] {
+        if (pfb_GamePlay* gp = GamePlay()) gp->OnEnableP_Booster();
+      },
+      [this] {
+        int tutorial = 0;
+        switch (CurrentLevel()) {
+          case 4:
+            tutorial = 3;
+            break;
+          case 7:
+            tutorial = 5;
+            break;
+          case 8:
+            tutorial = 6;
+            break;
+          case 12:
+            tutorial = 4;
+            break;
+          default:
+            break;
+        }
+        if (tutorial != 0) {
+          if (TutorialController* tut = TutorialController::Instance()) tut->Play(tutorial);
+        }
+      });
+}
+
+void GameManager::LoadWaitingScene() {
+  PlayMusic(SoundManager::BG_SOUND_MENU);
+  GAMESTATE(GAME_STATE::DEFAULT);
+  if (CameraController* cam = CameraController::Instance()) {
+    cam->ActiveBrain(false);
+    cam->DoAnimInWaitingScene();
+  }
+}
+
+bool GameManager::IsWin() const {
+  const pfb_GamePlay* gp = GamePlay();
+  return gp && gp->targetZone && gp->targetZone->IsFullTarget();
+}
+
+engine::Routine GameManager::CountTimeClear() {
+  for (;;) {
+    co_await engine::Wait(1.0f);
+    timeClear += 1.0f;
+  }
+}
+
+void GameManager::StopAllMonster() {
+  // The monsters' navigation agents are switched off here once the monsters join.
+}
+
+void GameManager::ReloadSkin() {
+  // Each monster's LoadSkin runs here once the monsters join.
+}
+
+void GameManager::CheatWin() {
+  MapController* map = MapController::Instance();
+  if (!map) return;
+  for (DropItem* item : listDropItems) {
+    if (item) item->transform()->SetPosition(map->GetDropItemPositionInARoom(3));
+  }
+}
+
+void GameManager::Cheat_DisableAllMonste() {
+  // Deactivates every monster of listMonters once the monsters join.
+}
+
+// ---------------------------------------------------------------- level assembly
+
+void GameManager::CreateMap() {
+  LoadDropItems();
+  LoadMonsters();
+  LoadContainers();
+  LoadCageController();
+  LoadIronDoor();
+  LoadTutorialArrow();
+  LoadInGameBooster();
+  LoadConfig();
+}
+
+void GameManager::SpawnDropItem(PICKUP_ITEM_TYPE type, const glm::vec3& position) {
+  ObjectPooling* pool = ObjectPooling::Instance();
+  const std::string name = LevelConfig::Data::PickupItemTypeToString(type);
+  engine::GameObject* go = pool ? pool->GetPooledObject(name) : nullptr;
+  DropItem* item = go ? go->GetComponent<DropItem>() : nullptr;
+  if (!item) {
+    engine::Log::Error("GameManager: the pool supplies no item \"" + name + "\".");
+    return;
+  }
+  listDropItems.push_back(item);
+  go->transform()->SetPosition(position);
+  go->transform()->SetRotation(glm::quat(1, 0, 0, 0));
+  go->SetActive(true);
+}
+
+void GameManager::LoadDropItems() {
+  if (!_CurrentData) return;
+  MapController* map = MapController::Instance();
+  if (!map) return;
+  const int level = CurrentLevel();
+  if (level == 1) {
+    const Data_Room* room = map->GetRoomById(2);
+    if (!room || room->ListDropItemPos.empty()) {
+      engine::Log::Error("GameManager: level 1 needs room 2 with an item position.");
+      return;
+    }
+    SpawnDropItem(PICKUP_ITEM_TYPE::TESSERACT, room->ListDropItemPos[0]);
+    return;
+  }
+  for (const LevelConfig::DataPickupItem& entry : _CurrentData->ListPickupItem) {
+    for (int i = 0; i < entry.Number; ++i) {
+      if (level == 2) {
+        SpawnDropItem(entry.type, map->GetDropItemPositionInARoom(i == 0 ? 2 : 3));
+        continue;
+      }
+      const Data_Room* room = map->GetRoomEmpty(entry.type);
+      if (!room || room->ListDropItemPos.empty()) {
+        engine::Log::Error("GameManager: no room in play can take a " +
+                           LevelConfig::Data::PickupItemTypeToString(entry.type) + ".");
+        continue;
+      }
+      const auto& list = room->ListDropItemPos;
+      SpawnDropItem(entry.type,
+                    list[static_cast<size_t>(engine().random().Range(0, static_cast<int>(list.size())))]);
+    }
+  }
+}
+
+void GameManager::LoadMonsters() {
+  StopOrangeTimer();
+  if (!_CurrentData) return;
+  for (MONSTER_TYPE t : _CurrentData->ListMonster) {
+    if (static_cast<int>(t) > 10) continue;
+    switch (t) {
+      case MONSTER_TYPE::GREEN:
+      case MONSTER_TYPE::SCREECH:
+      case MONSTER_TYPE::EYES:
+      case MONSTER_TYPE::FIGURE:
+        // The pooled "Green" joins here with the monsters: ReloadSpawnPosition, show, skin, listed.
+        break;
+      case MONSTER_TYPE::BLUE:
+      case MONSTER_TYPE::HALT:
+      case MONSTER_TYPE::SEEK:
+      case MONSTER_TYPE::RIVOZ:
+        // The pooled "Blue" joins here with the monsters, as Green above.
+        break;
+      case MONSTER_TYPE::ORANGE:
+      case MONSTER_TYPE::GLITCH:
+        // The pooled "Orange" joins listMonters here (unplaced, hidden) with the monsters.
+        SetTimeToActiveOrange(t);
+        break;
+      case MONSTER_TYPE::PURPLE:
+        break;
+    }
+  }
+}
+
+void GameManager::LoadContainers() {
+  if (!_CurrentData) return;
+  MapController* map = MapController::Instance();
+  ObjectPooling* pool = ObjectPooling::Instance();
+  if (!map || !pool) return;
+  std::vector<glm::vec3> candidates;
+  if (CurrentLevel() == 1) {
+    if (const Data_Room* room2 = map->GetRoomById(2)) candidates = room2->ListContainerPos;
+  } else {
+    candidates = map->CurrentMap.ContainerPoses;
+  }
+  std::vector<int> taken;
+  const int n = static_cast<int>(candidates.size());
+  for (const LevelConfig::DataPickupItem& entry : _CurrentData->ListPickupItem) {
+    int index = Utils::RandomNumberExclusive(0, n, taken);
+    glm::vec3 position(0.0f);
+    bool placed = false;
+    if (entry.SetupSpawnContainer._typeSpawn == LevelConfig::TypeSpawn::CONFIG) {
+      const Data_Room* room = map->GetRoomById(entry.SetupSpawnContainer.numberRoom);
+      if (room && !room->ListContainerPos.empty()) {
+        position = room->ListContainerPos[0];
+        placed = true;
+      } else {
+        engine::Log::Error("GameManager: container room " +
+                           std::to_string(entry.SetupSpawnContainer.numberRoom) +
+                           " is not in play or has no container position; a random one is used.");
+      }
+    }
+    if (index < 0 && n > 0 && !placed) {
+      // More containers than positions: the level stays playable with two on one spot.
+      engine::Log::Error("GameManager: no free container position left; two containers share one.");
+      index = engine().random().Range(0, n);
+    }
+    if (!placed) {
+      if (index < 0) {
+        engine::Log::Error("GameManager: no container positions in play; the container is not placed.");
+        continue;
+      }
+      position = candidates[static_cast<size_t>(index)];
+    }
+    if (index >= 0) taken.push_back(index);
+    engine::GameObject* go = pool->GetPooledObject(ContainerPoolName(entry.type));
+    Container_Parent* container = go ? go->GetComponent<Container_Parent>() : nullptr;
+    if (!container) {
+      engine::Log::Error(std::string("GameManager: the pool supplies no container \"") +
+                         ContainerPoolName(entry.type) + "\".");
+      continue;
+    }
+    go->transform()->SetPosition(position);
+    go->transform()->SetRotation(glm::quat(1, 0, 0, 0));
+    go->SetActive(true);
+    container->LoadPointerMaker();
+    ListContainers.push_back(container);
+  }
+}
+
+void GameManager::LoadCageController() {
+  ExclusiveDropItemList.clear();
+  if (!_CurrentData || _CurrentData->ListPuzzler.empty()) return;
+  // The cage controllers join here with the cages: one per DataPuzzler, at a drawn (RANDOM) or
+  // room (CONFIG) cage position, each set up with its record.
+}
+
+void GameManager::LoadIronDoor() {
+  MapController* map = MapController::Instance();
+  if (!map || !_CurrentData) return;
+  map->ResetAllIronDoor();
+  for (const LevelConfig::Iron_Door_Data& d : _CurrentData->ListIronDoor) {
+    if (Door* door = map->GetIronDoorById(d.idRoom)) {
+      door->isIron = true;
+      door->Reset(true);
+    } else {
+      engine::Log::Error("GameManager: no iron door for room " + std::to_string(d.idRoom) + ".");
+    }
+    for (int k = 0; k < d.numberDropItem && !listDropItems.empty(); ++k) {
+      const int i = engine().random().Range(0, static_cast<int>(listDropItems.size()));
+      DropItem* item = listDropItems[static_cast<size_t>(i)];
+      item->transform()->SetPosition(map->GetDropItemPositionInARoom(d.idRoom));
+      // The item's minimap marker is refreshed here once the minimap joins.
+    }
+  }
+}
+
+void GameManager::LoadTutorialArrow() {
+  if (CurrentLevel() != 1) return;
+  // The tutorial arrow joins here with the tutorial: shown, then sent to listDropItems[0].
+}
+
+void GameManager::LoadInGameBooster() {
+  if (CurrentLevel() < 4) return;
+  ExclusiveListMinimap.clear();
+  // The map boosters join here with the boosters: speed (2 - number_BoostSpeed) and shield
+  // (1 - number_2ndChance), each at an exclusive draw of BoosterInGamePoses.
+}
+
+void GameManager::LoadConfig() {
+  const int level = CurrentLevel();
+  if (level == 8) {
+    // Iron door 11's terminal gets the TUTORIAL difficulty here once the terminals join.
+  } else if (level == 15) {
+    // The first BLUE monster moves into its cage in room 18 here once the monsters join.
+  }
+}
+
+void GameManager::LoadPositionPlayer() {
+  if (!PlayerController || !_CurrentData) return;
+  MapController* map = MapController::Instance();
+  if (!map) return;
+  const Data_Room* room = nullptr;
+  const LevelConfig::SetupSpawn& spawn = _CurrentData->SetupSpawnPlayer;
+  if (spawn._typeSpawn == LevelConfig::TypeSpawn::CONFIG) {
+    room = map->GetRoomById(spawn.numberRoom);
+    if (!room) {
+      engine::Log::Error("GameManager: player room " + std::to_string(spawn.numberRoom) +
+                         " is not in play; a random room is used.");
+    }
+  }
+  if (!room) room = GetRoomForPlayer();
+  if (!room) {
+    engine::Log::Error("GameManager: no room in play for the player.");
+    return;
+  }
+  PlayerController->ReloadSpawnPosition(*room);
+  PlayerController->ResetPosition(true);
+}
+
+const Data_Room* GameManager::GetRoomForPlayer() {
+  MapController* map = MapController::Instance();
+  if (!map || map->ListCurrentRooms.empty()) return nullptr;
+  const auto& rooms = map->ListCurrentRooms;
+  auto behindIron = [this](const Data_Room& room) {
+    if (!_CurrentData) return false;
+    for (const auto& d : _CurrentData->ListIronDoor) {
+      if (d.idRoom == room.Id_Room) return true;
+    }
+    return false;
+  };
+  for (int attempt = 0; attempt < kMaxPlayerRoomDraws; ++attempt) {
+    const Data_Room& room =
+        rooms[static_cast<size_t>(engine().random().Range(0, static_cast<int>(rooms.size())))];
+    if (!behindIron(room)) return &room;
+  }
+  for (const Data_Room& room : rooms) {
+    if (!behindIron(room)) return &room;
+  }
+  engine::Log::Error("GameManager: every room in play is behind an iron door; the player starts in room " +
+                     std::to_string(rooms.front().Id_Room) + ".");
+  return &rooms.front();
+}
+
+// ---------------------------------------------------------------- teardown
+
+void GameManager::DeactiveAllObject() {
+  engine().tweens().KillTarget(this);
+  IronDoorCoeff = 0;
+  DeactiveUI();
+  DeactiveDropItems();
+  DeactiveMonters();
+  DeactiveContainers();
+  DeactiveVictorDoor();
+  DeactiveDialog();
+  DeactiveCageController();
+  DeactiveIngameBooster();
+}
+
+void GameManager::DeactiveUI() {
+  pfb_GamePlay* gp = GamePlay();
+  if (!gp) return;
+  Utils::DeactiveChildren(gp->Content);
+  if (gp->targetZone) {
+    Utils::DestroyChildren(gp->targetZone->transform());
+    // The rows go at the end of the frame; the zone must not test them meanwhile.
+    gp->targetZone->ListTargetItem.clear();
+  }
+  if (gp->compass) gp->compass->ClearMarkers();
+}
+
+void GameManager::DeactiveDropItems() {
+  ObjectPooling* pool = ObjectPooling::Existing();
+  for (DropItem* item : listDropItems) {
+    if (!item) continue;
+    item->gameObject()->SetActive(false);
+    if (pool) item->transform()->SetParent(pool->transform(), true);
+  }
+  listDropItems.clear();
+}
+
+void GameManager::DeactiveMonters() {
+  // The active flame line and every monster of listMonters are hidden here once they join.
+  listMonters.clear();
+}
+
+void GameManager::DeactiveContainers() {
+  ObjectPooling* pool = ObjectPooling::Existing();
+  for (Container_Parent* container : ListContainers) {
+    if (!container) continue;
+    container->gameObject()->SetActive(false);
+    if (pool) container->transform()->SetParent(pool->transform(), true);
+  }
+  ListContainers.clear();
+}
+
+void GameManager::DeactiveVictorDoor() {
+  std::vector<VictoryDoor*> doors;
+  scene().FindObjectsOfType<VictoryDoor>(doors);
+  for (VictoryDoor* door : doors) door->gameObject()->SetActive(false);
+}
+
+void GameManager::DeactiveDialog() {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_Dialog) ui->pfb_Dialog->gameObject()->SetActive(false);
+}
+
+void GameManager::DeactiveCageController() {
+  // Every active cage controller is hidden here once the cages join.
+}
+
+void GameManager::DeactiveIngameBooster() {
+  // Every booster of ListBoosterInGame is hidden here once the map boosters join.
+  ListBoosterInGame.clear();
+}
+
+// ---------------------------------------------------------------- the Orange countdown
+
+void GameManager::StopOrangeTimer() {
+  if (OrangeTimeTween) engine().timers().Cancel(OrangeTimeTween);
+  OrangeTimeTween = {};
+}
+
+void GameManager::OrangeTick(MONSTER_TYPE /*type*/, bool reviewOnly) {
+  const GAME_STATE needed = reviewOnly ? GAME_STATE::INREVIEW : GAME_STATE::RUNNING;
+  if (m_game_state != needed) return;
+  timeToActiveOrange -= 1.0f;
+  if (timeToActiveOrange > 0.0f) return;
+  // The pooled "Flame_Line" is skinned for the type and shown here once the Orange monster joins.
+  timeToActiveOrange = kOrangeIdleTime;
+}
+
+void GameManager::SetTimeToActiveOrange(MONSTER_TYPE type) {
+  timeToActiveOrange = kOrangeStartTime;
+  StopOrangeTimer();
+  OrangeTimeTween = engine().timers().Repeat(
+      1.0f, [this, type] { OrangeTick(type, false); }, engine::Clock::Real, -1, -1.0f, this);
+}
+
+void GameManager::ReviewOrange(MONSTER_TYPE type) {
+  timeToActiveOrange = 0.0f;
+  StopOrangeTimer();
+  OrangeTimeTween = engine().timers().Delay(
+      1.0f, [this, type] { OrangeTick(type, true); }, engine::Clock::Real, this);
+}
+
+// ---------------------------------------------------------------- lookups
+
+Container_Parent* GameManager::GetContainerByType(PICKUP_ITEM_TYPE type) const {
+  for (Container_Parent* c : ListContainers) {
+    if (c && c->_ContainedType == type) return c;
+  }
+  return nullptr;
+}
+
+DropItem* GameManager::GetDropItemByType(PICKUP_ITEM_TYPE type) {
+  for (DropItem* item : listDropItems) {
+    if (!item || item->PICKUP_ITEM_TYPE != type) continue;
+    if (std::find(ExclusiveDropItemList.begin(), ExclusiveDropItemList.end(), item) !=
+        ExclusiveDropItemList.end()) {
+      continue;
+    }
+    ExclusiveDropItemList.push_back(item);
+    return item;
+  }
+  return nullptr;
+}
+
+void GameManager::LoadBoosterInGame_Minimap() {
+  // With the booster panel's counts (0 or 3) the minimap count is never 1: nothing to place.
+}

@@ -1,0 +1,42 @@
+// A delivery row: counts returned items of its kind and marks itself full at the required number.
+#include "src/world/TargetItem.h"
+
+#include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
+#include "src/core/EventHandler.h"
+#include "src/core/EventID.h"
+#include "src/game/GameManager.h"
+#include "src/services/AdManager.h"
+#include "src/services/SoundManager.h"
+#include "src/world/DropItem.h"
+
+void TargetItem::Init(const LevelConfig::DataPickupItem& entry) {
+  _DataPickupItem = entry;
+  if (GameManager* gm = GameManager::Existing()) {
+    if (img) img->SetSprite(gm->LevelConfig.GetSpriteByType(entry.type));
+  }
+  if (TMP_ItemText) TMP_ItemText->SetText(LevelConfig::Data::PickupItemTypeToString(entry.type));
+  if (TMP_Number) TMP_Number->SetText("0/" + std::to_string(entry.Number));
+}
+
+void TargetItem::Start() {
+  EventHandler::RegisterEvent(EventID::m_return_item, this, &TargetItem::OnReturnItem);
+  registered_ = true;
+}
+
+void TargetItem::OnDestroy() {
+  if (registered_) EventHandler::UnregisterEvent(EventID::m_return_item, this, &TargetItem::OnReturnItem);
+  registered_ = false;
+}
+
+void TargetItem::OnReturnItem(DropItem* item) {
+  if (!item || item->PICKUP_ITEM_TYPE != _DataPickupItem.type) return;
+  ListUpdateItem.push_back(item);
+  if (TMP_Number)
+    TMP_Number->SetText(std::to_string(delivered()) + "/" + std::to_string(_DataPickupItem.Number));
+  if (delivered() == _DataPickupItem.Number) {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial();
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayAudioClip(SoundManager::RETURN_FULL);
+    isFull = true;
+  }
+}

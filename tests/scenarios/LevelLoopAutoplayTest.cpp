@@ -1,0 +1,44 @@
+// The autoplay bot plays through the real game: levels whose items are all reachable are won,
+// and a level with an item behind an iron door ends in a loss with its reason.
+#include <gtest/gtest.h>
+
+#include "src/debug/AutoPlayer.h"
+#include "src/game/CommandLine.h"
+
+namespace {
+
+TEST(LevelLoopAutoplay, WinsLevelsWithEveryItemInReach) {
+  // 1: the single tesseract; 2: two kinds; 4: starts in the hiding box, CONFIG containers.
+  const auto results = game::AutoplayLevels({1, 2, 4}, 5, false);
+  ASSERT_EQ(results.size(), 3u);
+  for (const auto& r : results) {
+    EXPECT_TRUE(r.won) << "level " << r.level << ": " << r.reason;
+    EXPECT_GT(r.gameSeconds, 3.0f);
+  }
+}
+
+TEST(LevelLoopAutoplay, TheCommandLineReportsWinsAndLossesWithExitCodes) {
+  game::CommandLine cl;
+  cl.headless = cl.autoplay = true;
+  cl.seed = 5;
+  cl.seedGiven = true;
+  cl.dataDir = ::testing::TempDir() + "hb_autoplay";
+  cl.level = 1;
+  testing::internal::CaptureStdout();
+  const int win = game::RunAutoplay(cl);
+  const std::string winOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(win, 0);
+  EXPECT_NE(winOut.find("WIN level 1 in "), std::string::npos) << winOut;
+  EXPECT_NE(winOut.find("delivered Tesseract (1/1)"), std::string::npos) << winOut;
+  // Level 8 hides items behind iron door 11, which only its minigame opens.
+  cl.level = 8;
+  testing::internal::CaptureStdout();
+  const int lose = game::RunAutoplay(cl);
+  const std::string loseOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lose, 1);
+  EXPECT_NE(loseOut.find("LOSE level 8: "), std::string::npos) << loseOut;
+  cl.level = 0;
+  EXPECT_EQ(game::RunAutoplay(cl), 2);
+}
+
+}  // namespace
