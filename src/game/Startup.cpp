@@ -7,6 +7,8 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/Engine.h"
 #include "src/game/Facade.h"
+#include "src/player/CameraController.h"
+#include "src/player/CartonBox.h"
 #include "src/world/MapBuilder.h"
 #include "src/services/AdManager.h"
 #include "src/services/AppOpenAdsManager.h"
@@ -24,6 +26,9 @@ void BuildStartupScene(engine::Engine& engine) {
   std::string error;
   MapBuilder::BuildShippedWorld(engine, engine.Get<engine::NavMesh>(), error);
   if (!error.empty()) engine::Log::Error("start-up: the map could not be built: " + error);
+  // The follow camera and the hiding box are placed managers too.
+  scene.CreateGameObject("Main Camera")->AddComponent<CameraController>();
+  scene.CreateGameObject("CartonBox")->AddComponent<CartonBox>();
   scene.CreateGameObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
   scene.CreateGameObject("AdManager")->AddComponent<AdManager>();
   scene.CreateGameObject("AppOpenAdsManager")->AddComponent<AppOpenAdsManager>();

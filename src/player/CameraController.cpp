@@ -1,6 +1,8 @@
 // The camera director: brain switch, waiting-scene flights, the first steps of the catch view.
 #include "src/player/CameraController.h"
 
+#include "engine/render/Light.h"
+
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -32,6 +34,9 @@ int ReviewStepForLevel(int level) {
   }
 }
 constexpr float kReviewDelay = 0.1f;   // real seconds
+// Bright enough to read a room's near half, short enough that corridors stay black ahead.
+constexpr float kHeadlampIntensity = 1.6f;
+constexpr float kHeadlampRange = 14.0f;
 constexpr double kLaunchWindow = 1.0;  // game seconds since launch
 }  // namespace
 
@@ -40,6 +45,15 @@ void CameraController::OnCreated() {
   if (!go->GetComponent<engine::Camera>()) go->AddComponent<engine::Camera>();
   if (!go->GetComponent<engine::CameraBrain>()) go->AddComponent<engine::CameraBrain>();
   if (go->tag() == "Untagged") go->SetTag(engine::Camera::kMainCameraTag);
+  if (!go->transform()->Find("Headlamp")) {
+    // The only light that follows the player: the facility is dark, what is near is readable.
+    engine::GameObject* lamp = scene().CreateGameObject("Headlamp");
+    lamp->transform()->SetParent(go->transform(), false);
+    auto* light = lamp->AddComponent<engine::Light>(engine::Light::Type::Point);
+    light->SetColor({1.0f, 0.88f, 0.72f});
+    light->SetIntensity(kHeadlampIntensity);
+    light->SetRange(kHeadlampRange);
+  }
   if (ListPath.empty()) {
     LoadPaths((std::filesystem::path(engine::ContentDirectory()) / "map.json").string());
   }
