@@ -1,5 +1,6 @@
 // The camera director: the follow camera during play, authored flights in the waiting scene.
 #pragma once
+#include "src/core/GameEventListeners.h"
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,7 +11,7 @@
 
 class Monster;
 
-class CameraController : public MonoSingleton<CameraController> {
+class CameraController : public MonoSingleton<CameraController>, public IStartGame, public IArrested {
  public:
   enum class TypeCine : int32_t { GOSTRAIGHT = 0, ROTATE_AROUND = 1 };
 
@@ -37,9 +38,9 @@ class CameraController : public MonoSingleton<CameraController> {
   bool brainEnabled() const;
 
   /// Handler of "start_game": no more flights; brain on.
-  void OnStartGame(LevelConfig::Data* data);
+  void OnStartGame(LevelConfig::Data* data) override;
   /// Handler of "player_arrested": the catch view (with the monsters; only its first steps now).
-  void OnArrested(Monster* monster);
+  void OnArrested(Monster* monster) override;
 
   /// Starts the waiting-scene flights (or, right after launch on levels 4, 7, 8 and 12, that
   /// level's tutorial step instead).

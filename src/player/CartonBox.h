@@ -1,5 +1,6 @@
 // The hiding box: pulled over the player's view from level 4 on, hides them from unaware monsters.
 #pragma once
+#include "src/core/GameEventListeners.h"
 #include <glm/glm.hpp>
 
 #include "engine/scene/Tween.h"
@@ -10,7 +11,7 @@ class GameObject;
 }
 class Monster;
 
-class CartonBox : public MonoSingleton<CartonBox> {
+class CartonBox : public MonoSingleton<CartonBox>, public IArrested {
  public:
   bool isBox = false;
   bool isDoAnim = false;
@@ -31,7 +32,7 @@ class CartonBox : public MonoSingleton<CartonBox> {
   /// Takes the box off at once (the camera root is left where it is).
   void ResetBox();
   /// Handler of "player_arrested".
-  void OnArrested(Monster* monster);
+  void OnArrested(Monster* monster) override;
 
   ~CartonBox() override;
   const char* typeName() const override { return "CartonBox"; }

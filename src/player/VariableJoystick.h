@@ -1,5 +1,6 @@
 // The floating move joystick: base under the finger, knob, and the move vector it sends.
 #pragma once
+#include "src/core/GameEventListeners.h"
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -70,7 +71,7 @@ class Joystick : public engine::Component,
 };
 
 /// The move joystick on LeftZone: floats under the finger, listens to the game flow.
-class VariableJoystick : public Joystick {
+class VariableJoystick : public Joystick, public IStartGame, public IEndGame, public IArrested {
  public:
   float moveThreshold = 1.0f;
   JoystickType joystickType = JoystickType::Floating;
@@ -81,11 +82,11 @@ class VariableJoystick : public Joystick {
 
   void SetMode(JoystickType type);
   /// Handler of "start_game": the move area receives touches again.
-  void OnStartGame(LevelConfig::Data* data);
+  void OnStartGame(LevelConfig::Data* data) override;
   /// Handler of "end_game": released as if the finger were lifted.
-  void OnEndGame();
+  void OnEndGame() override;
   /// Handler of "player_arrested": the move area stops receiving touches.
-  void OnArrested(Monster* monster);
+  void OnArrested(Monster* monster) override;
 
   void OnPointerDown(engine::PointerEventData& eventData) override;
   void OnPointerUp(engine::PointerEventData& eventData) override;

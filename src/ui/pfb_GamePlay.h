@@ -1,5 +1,6 @@
 // The gameplay screen: tap to play, level text and time, carried items, win check, red alert.
 #pragma once
+#include "src/core/GameEventListeners.h"
 #include <functional>
 #include <vector>
 
@@ -27,7 +28,7 @@ class Compass;
 class P_Booster;
 
 /// On screen in the waiting scene (tap to play or the booster panel) and during play.
-class pfb_GamePlay : public UIBehavior {
+class pfb_GamePlay : public UIBehavior, public IStartGame, public IEndGame {
  public:
   engine::Transform* Content = nullptr;
   engine::Button* btnMenu = nullptr;
@@ -54,9 +55,9 @@ class pfb_GamePlay : public UIBehavior {
   engine::TweenHandle twRedAlert;
 
   /// Handler of "start_game".
-  void OnStartGame(LevelConfig::Data* data);
+  void OnStartGame(LevelConfig::Data* data) override;
   /// Handler of "end_game": hides the settings button.
-  void OnEndGame();
+  void OnEndGame() override;
   /// Handler of "pick_up": shows and refreshes the list entry of the item's kind.
   void OnPickUp(DropItem* item);
   /// Handler of "return_item": win check, then the list entry of the kind is hidden.

@@ -1,5 +1,6 @@
 // The result screen: automatic revive with a second chance, or the win or loss panel.
 #pragma once
+#include "src/core/GameEventListeners.h"
 #include <string>
 
 #include "engine/scene/Tween.h"
@@ -12,7 +13,7 @@ class GameObject;
 class UIImage;
 }  // namespace engine
 
-class pfb_Result : public UIBehavior {
+class pfb_Result : public UIBehavior, public IEndGame, public IEndState {
  public:
   engine::Button* btnNextLevel = nullptr;
   engine::Button* btnRestart = nullptr;
@@ -33,8 +34,8 @@ class pfb_Result : public UIBehavior {
   void Init() override;
   void UpdateUI() override {}
 
-  void OnEndGame();
-  void OnSetEndState(END_STATE state);
+  void OnEndGame() override;
+  void OnSetEndState(END_STATE state) override;
   void OnClickBtnRevive();
   /// State REVIVE, then this panel hides.
   void OnRevive();
