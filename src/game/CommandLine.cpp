@@ -26,7 +26,7 @@ const char* UsageText() {
          "  --screenshot FILE   run windowed, write the last frame to FILE (PNG) and exit\n"
          "  --size WxH          window size (default 1280x720; phones e.g. 1080x1920)\n"
          "  --fullscreen        start fullscreen (F11 toggles)\n"
-         "  --level L           start level L\n"
+         "  --level L           make L the level to play next (stored)\n"
          "  --autoplay          a bot plays the level (with --headless)\n"
          "  --all               with --autoplay: play levels 1 to 30 in turn\n"
          "  --help              show this text\n";

@@ -8,9 +8,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/scene/Engine.h"
+#include "src/data/PlayerData.h"
 #include "src/game/GameHost.h"
 
 namespace game {
+
+namespace {
+// --level stores the level to play next, as the debug options do.
+void ApplyLevelOption(const CommandLine& cl) {
+  if (cl.level <= 0) return;
+  if (PlayerData* data = PlayerData::Instance()) data->CurrentLevel(cl.level);
+}
+}  // namespace
 
 HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
   HostOptions o;
@@ -32,6 +41,7 @@ int RunHeadless(const CommandLine& cl) {
   engine::Log::Info("start-up: headless, seed " + std::to_string(engine.options().seed) + ", data in " +
                     (engine.dataDirectory().empty() ? std::string("memory") : engine.dataDirectory()));
   host.Boot();
+  ApplyLevelOption(cl);
   host.Step(cl.frames < 0 ? 1 : cl.frames);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   std::printf("frames %d, game time %.2f s, wall time %.1f ms\n", static_cast<int>(engine.time().frameCount),
@@ -46,6 +56,7 @@ int RunWindowed(const CommandLine& cl) {
     return 1;
   }
   host.Boot();
+  ApplyLevelOption(cl);
   return host.RunWindowed(cl.frames, cl.screenshot);
 }
 
