@@ -2,6 +2,7 @@
 // (every system, headless), and autoplay of all thirty levels (game time against wall time).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -86,10 +87,15 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   std::vector<int> levels;
   for (int l = 1; l <= 30; ++l) levels.push_back(l);
+  // As the command line runs it: a data folder of its own, so the map's navmesh is cached.
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "hushbox-bench-autoplay";
+  std::filesystem::create_directories(dir, ec);
   double game = 0.0, wall = 0.0;
   int won = 0;
   for (auto _ : state) {
-    for (const game::AutoplayResult& r : game::AutoplayLevels(levels, 5, false, {}, false)) {
+    for (const game::AutoplayResult& r :
+         game::AutoplayLevels(levels, 5, false, ec ? "" : dir.string(), false)) {
       game += r.gameSeconds;
       wall += r.wallSeconds;
       won += r.won ? 1 : 0;

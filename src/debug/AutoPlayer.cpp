@@ -567,9 +567,9 @@ class LevelBot {
                     w.door ? w.door->isOpen : -1);
         for (size_t i = 0; i < map_.doors.size(); ++i) {
           if (Flat(me, map_.doors[i].position) < 2.0f && graph_.doors[i]) {
-            std::printf("   door %d open %d iron %d disabled %d escaping %d count %d\n", map_.doors[i].DoorIndex,
-                        graph_.doors[i]->isOpen, graph_.doors[i]->isIron, graph_.doors[i]->isDisable, escaping_,
-                        stuckCount_);
+            std::printf("   door %d open %d iron %d disabled %d escaping %d count %d\n",
+                        map_.doors[i].DoorIndex, graph_.doors[i]->isOpen, graph_.doors[i]->isIron,
+                        graph_.doors[i]->isDisable, escaping_, stuckCount_);
           }
         }
         if (auto* pw = engine::PhysicsWorld::Of(eng())) {

@@ -6,6 +6,7 @@
 
 #include "engine/scene/Routine.h"
 #include "engine/scene/Timers.h"
+#include "src/core/GameEventListeners.h"
 #include "src/core/MonoSingleton.h"
 #include "src/data/Data_Room.h"
 #include "src/data/Enums.h"
@@ -26,7 +27,7 @@ class PlayerController;
 /// Made from the resource "GameManager" by Facade. Its creation step builds the player, the
 /// follow camera and the UI input dispatcher, enters the waiting scene, loads the level
 /// configuration and makes the tutorial controller. Lives for the whole run.
-class GameManager : public MonoSingleton<GameManager> {
+class GameManager : public MonoSingleton<GameManager>, public IEndGame, public IEndState {
  public:
   /// Orange countdowns, seconds of RUNNING time: at level start, and the "never" value set once
   /// the flame line is out (or the player is caught).
@@ -69,8 +70,8 @@ class GameManager : public MonoSingleton<GameManager> {
   /// `_CurrentData` = the record the level-selection rule picks for CurrentLevel (null and an
   /// error when there is none).
   void LoadLevelData();
-  void OnEndGame();
-  void OnSetEndState(END_STATE state);
+  void OnEndGame() override;
+  void OnSetEndState(END_STATE state) override;
   bool IsWin() const;
   engine::Routine CountTimeClear();
   void ResetTimeClear() { timeClear = kTimeClearAtStart; }

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
+#include "src/core/GameEventListeners.h"
 #include "src/core/MonoSingleton.h"
 #include "src/data/Data_Room.h"
 #include "src/data/Enums.h"
@@ -25,7 +26,7 @@ class PlayerInputState;
 
 /// Made once from the resource "MainCharacter"; moved between the waiting scene and the levels,
 /// never re-created. Registers OnStartGame and OnEndGame before its first frame.
-class PlayerController : public MonoSingleton<PlayerController> {
+class PlayerController : public MonoSingleton<PlayerController>, public IStartGame, public IEndGame {
  public:
   enum class PLAYER_STATE : int32_t { DEFAULT = 0, ARRESTED = 1 };
 
@@ -76,9 +77,9 @@ class PlayerController : public MonoSingleton<PlayerController> {
   void PlayWalkingSound();
 
   /// Handler of "start_game": state DEFAULT, carried list emptied.
-  void OnStartGame(LevelConfig::Data* data);
+  void OnStartGame(LevelConfig::Data* data) override;
   /// Handler of "end_game": look input zero, speed rule, hiding box reset.
-  void OnEndGame();
+  void OnEndGame() override;
 
   const char* typeName() const override { return "PlayerController"; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Timers.h"
+#include "src/core/GameEventListeners.h"
 #include "src/data/Enums.h"
 #include "src/data/LevelConfig.h"
 
@@ -21,7 +22,7 @@ class PointMaker;
 /// `triggers`. Shown: Freeze(), then ActiveCollider(true). First frame: subscribes OnStartGame.
 /// Delivery: the player's body ("MainCharacter") entering a trigger volume hands over every
 /// carried item of `_ContainedType`, each into the next empty slot (see Deliver).
-class Container_Parent : public engine::Component {
+class Container_Parent : public engine::Component, public IStartGame {
  public:
   /// Real seconds a freshly shown container settles under physics before it is frozen.
   static constexpr float kSettleSeconds = 2.0f;
@@ -41,7 +42,7 @@ class Container_Parent : public engine::Component {
   /// Clears the body's constraints, then after kSettleSeconds of real time freezes it.
   void Freeze();
   /// Handler of "start_game"; does nothing in every kind.
-  virtual void OnStartGame(LevelConfig::Data* data);
+  void OnStartGame(LevelConfig::Data* data) override;
 
   /// The slot points, in authored order (a slot is empty when it has no child).
   virtual std::vector<engine::Transform*>& Slots() = 0;

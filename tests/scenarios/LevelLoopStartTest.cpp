@@ -59,7 +59,7 @@ TEST(LevelLoopFlow, StartUpMakesPoolScreensControllerAndPlayerThenWaits) {
   EXPECT_EQ(g.gm()->LevelConfig.ListData.size(), 30u);
   const auto names = g.analytics->names();
   EXPECT_NE(std::find(names.begin(), names.end(), AnalyticsLogger::m_open_app), names.end());
-  EXPECT_GT(g.pool()->CountCopies("Tesseract"), 0);  // filled before the first level
+  EXPECT_GT(g.pool()->CountCopies("Tesseract"), 0);                      // filled before the first level
   EXPECT_NE(scene.FindObjectOfType<FoodOrange_Machine>(true), nullptr);  // the map's dispenser works
 }
 
