@@ -482,7 +482,9 @@ void PhysicsWorld::RefreshBody(Rigidbody* b) {
   rb.setInterpolationWorldTransform(pose);
   s.placedFrom = t->localToWorldMatrix();
   impl_->world.addRigidBody(&rb, kGroupBody, s.hasShape ? MaskFor(kGroupBody) : 0);
-  rb.forceActivationState(DISABLE_DEACTIVATION);
+  // Kinematic bodies follow their Transform every frame and must stay awake; dynamic ones
+  // may sleep at rest (most items lie still most of the time), and are woken when touched.
+  rb.forceActivationState(b->isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   s.inBulletWorld = true;
   s.countedDynamic = !b->isKinematic_;
   if (s.countedDynamic) ++impl_->dynamicBodies;
@@ -498,7 +500,10 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
   // Kinematic bodies follow their Transform; a dynamic one moved by code is teleported.
   const btTransform pose = BodyPose(t);
   s.body->setWorldTransform(pose);
-  if (!b->isKinematic_) s.body->setInterpolationWorldTransform(pose);
+  if (!b->isKinematic_) {
+    s.body->setInterpolationWorldTransform(pose);
+    s.body->activate(true);
+  }
   if (s.inBulletWorld) impl_->world.updateSingleAabb(s.body.get());
 }
 

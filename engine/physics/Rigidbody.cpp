@@ -87,6 +87,7 @@ void Rigidbody::ApplyProperties() {
   b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   const glm::vec3 g = impl_->world ? impl_->world->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
   b.setGravity(useGravity_ && !isKinematic_ ? ToBt(g) : btVector3(0, 0, 0));
+  if (!isKinematic_) b.activate(true);  // a sleeping body must notice new gravity or constraints
   b.setLinearFactor(Factor(constraints_, RigidbodyConstraints::FreezePositionX,
                            RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ));
   b.setAngularFactor(Factor(constraints_, RigidbodyConstraints::FreezeRotationX,
@@ -105,7 +106,10 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
   }
   if (isKinematic_) return;
   velocity_ = v;
-  if (impl_->world) impl_->body->setLinearVelocity(ToBt(v) * impl_->body->getLinearFactor());
+  if (impl_->world) {
+    impl_->body->setLinearVelocity(ToBt(v) * impl_->body->getLinearFactor());
+    impl_->body->activate(true);
+  }
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
@@ -119,7 +123,10 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
   }
   if (isKinematic_) return;
   angularVelocity_ = w;
-  if (impl_->world) impl_->body->setAngularVelocity(ToBt(w) * impl_->body->getAngularFactor());
+  if (impl_->world) {
+    impl_->body->setAngularVelocity(ToBt(w) * impl_->body->getAngularFactor());
+    impl_->body->activate(true);
+  }
 }
 
 glm::vec3 Rigidbody::position() const {

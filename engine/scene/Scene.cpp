@@ -10,6 +10,7 @@ namespace engine {
 
 Scene::Scene(Engine* engine) : engine_(engine) {
   updateList_.reserve(1024);
+  lateUpdateList_.reserve(1024);
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
 }
@@ -30,7 +31,10 @@ GameObject* Scene::CreateGameObject(const std::string& name) {
   return objects_.back().get();
 }
 
-void Scene::RegisterComponent(Component* c) { updateList_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+  updateList_.push_back(c);
+  lateUpdateList_.push_back(c);
+}
 
 void Scene::StopRoutinesOf(Component* c) {
   if (engine_) engine_->routines().StopAll(c);
@@ -77,6 +81,7 @@ void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
     engine_->timers().CancelTarget(c);
   }
   std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(lateUpdateList_.begin(), lateUpdateList_.end(), c, static_cast<Component*>(nullptr));
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
   auto& comps = owner->components_;
@@ -154,6 +159,7 @@ void Scene::FlushDestroyed() {
 void Scene::Compact() {
   if (!needsCompact_) return;
   std::erase(updateList_, nullptr);
+  std::erase(lateUpdateList_, nullptr);
   std::erase(pendingStart_, nullptr);
   std::erase_if(objects_, [](auto& p) { return !p; });
   needsCompact_ = false;
@@ -176,21 +182,25 @@ void Scene::RunUpdate() {
   const size_t n = updateList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
-    if (!c || c->skipUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
-        !c->gameObject_->activeInHierarchy_)
-      continue;
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
     c->Update();
+    if (c->skipUpdate_ && updateList_[i] == c) {
+      updateList_[i] = nullptr;
+      needsCompact_ = true;
+    }
   }
 }
 
 void Scene::RunLateUpdate() {
-  const size_t n = updateList_.size();
+  const size_t n = lateUpdateList_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
-    if (!c || c->skipLateUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
-        !c->gameObject_->activeInHierarchy_)
-      continue;
+    Component* c = lateUpdateList_[i];
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
     c->LateUpdate();
+    if (c->skipLateUpdate_ && lateUpdateList_[i] == c) {
+      lateUpdateList_[i] = nullptr;
+      needsCompact_ = true;
+    }
   }
 }
 

@@ -90,7 +90,10 @@ class Scene {
 
   Engine* engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Components that may still need Update / LateUpdate; ones whose loop body is the base's
+  // leave their list once it ran, so idle components cost nothing per frame.
   std::vector<Component*> updateList_;
+  std::vector<Component*> lateUpdateList_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<GameObject*> pendingDestroy_;

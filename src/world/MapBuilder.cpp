@@ -415,7 +415,20 @@ engine::NavGeometry MapBuilder::BuildNavGeometry(const MapDefinition& map) {
 engine::NavBuildSettings MapBuilder::NavSettings() { return engine::NavBuildSettings{}; }
 
 bool MapBuilder::BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, const std::string& cacheDir) {
-  return mesh.LoadOrBuild(BuildNavGeometry(map), NavSettings(), cacheDir);
+  const engine::NavGeometry geometry = BuildNavGeometry(map);
+  if (!cacheDir.empty()) return mesh.LoadOrBuild(geometry, NavSettings(), cacheDir);
+  // No data directory (tests, bots): keep the last build in memory, so booting the game
+  // again in this process does not rebuild the same mesh.
+  static uint64_t cachedKey = 0;
+  static std::vector<uint8_t> cachedBytes;
+  const uint64_t key = engine::NavMesh::CacheKey(geometry, NavSettings());
+  if (key == cachedKey && !cachedBytes.empty() && mesh.Deserialize(cachedBytes.data(), cachedBytes.size())) {
+    return true;
+  }
+  if (!mesh.Build(geometry, NavSettings())) return false;
+  cachedKey = key;
+  cachedBytes = mesh.Serialize();
+  return true;
 }
 
 BuiltMap MapBuilder::BuildShippedWorld(engine::Engine& engine, engine::NavMesh* navMesh, std::string& error) {
