@@ -2,6 +2,8 @@
 // scene, level assembly and teardown, and the Orange countdown.
 #include "src/game/GameManager.h"
 
+#include "src/tutorial/TutorialArrow.h"
+
 #include <algorithm>
 
 #include "engine/core/Platform.h"
@@ -497,7 +499,8 @@ void GameManager::LoadIronDoor() {
 
 void GameManager::LoadTutorialArrow() {
   if (CurrentLevel() != 1) return;
-  // The tutorial arrow joins here with the tutorial: shown, then sent to listDropItems[0].
+  // Shown, then sent to the first item.
+  TutorialArrow::LoadTutorialArrow();
 }
 
 void GameManager::LoadInGameBooster() {

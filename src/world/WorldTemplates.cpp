@@ -318,6 +318,8 @@ std::vector<ObjectPooling::ObjectPoolItems> PoolEntries() {
       {"light_machine", 1, "light_machine", true},
       {"Electric_Machine", 1, "Electric_Machine", true},
       {"PickupItem_UI", 4, "PickupItem_UI", true},
+      {"PopupText", 3, "PopupText", true},
+      {"TutorialArrow", 1, "TutorialArrow", true},
   };
 }
 
