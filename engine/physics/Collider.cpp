@@ -151,6 +151,7 @@ void Collider::SetCenter(const glm::vec3& center) {
   }
   center_ = center;
   impl_->placedFrom = glm::mat4(0.0f);
+  impl_->placedVersion = 0;
   if (impl_->world) impl_->world->Refresh(this, false);
 }
 

@@ -86,6 +86,8 @@ struct ColliderState {
   glm::vec3 shapeScale{0.0f};
   /// The Transform matrix the object was last placed from (unchanged colliders are skipped).
   glm::mat4 placedFrom{0.0f};
+  /// Transform::worldVersion when placedFrom last matched the matrix; 0 makes the next sync compare.
+  uint64_t placedVersion = 0;
   /// Local transform chain from the body's object down to this collider's, when the body last
   /// took this collider's shape (a change there rebuilds the body).
   glm::mat4 bodyLocal{1.0f};
@@ -109,6 +111,7 @@ struct BodyState {
   /// Counted in WorldState::dynamicBodies (in the world and not kinematic when added).
   bool countedDynamic = false;
   glm::mat4 placedFrom{0.0f};
+  uint64_t placedVersion = 0;
 };
 
 /// A trigger pair, lower collider id first.

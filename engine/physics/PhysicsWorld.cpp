@@ -173,6 +173,71 @@ glm::mat4 LocalChain(const Transform* from, const Transform* top) {
   return m;
 }
 
+/// Cheap answer for a trigger pair of simple shapes: 1 touching, 0 apart, -1 unknown (too close to
+/// call, or shapes it does not know; Bullet then decides). Spheres against spheres, capsules, boxes
+/// and compounds of boxes; the band keeps every decided answer the same as Bullet's narrow phase.
+int QuickOverlap(const btCollisionObject* oa, const btCollisionObject* ob) {
+  const btCollisionShape* sa = oa->getCollisionShape();
+  const btCollisionShape* sb = ob->getCollisionShape();
+  if (sa->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+    std::swap(oa, ob);
+    std::swap(sa, sb);
+  }
+  if (sa->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return -1;
+  const btScalar r = static_cast<const btSphereShape*>(sa)->getRadius();
+  const btVector3 c = oa->getWorldTransform().getOrigin();
+  // Bullet's sphere algorithms are exact up to float rounding; GJK on a capsule converges to
+  // well under this band.
+  constexpr btScalar kExactBand = 1e-3f;
+  constexpr btScalar kGjkBand = 1e-2f;
+  auto decide = [](btScalar distance, btScalar reach, btScalar band) {
+    if (distance < reach - band) return 1;
+    if (distance > reach + band) return 0;
+    return -1;
+  };
+  auto sphereBox = [&](const btBoxShape* box, const btTransform& pose) {
+    const btVector3 h = box->getHalfExtentsWithoutMargin();
+    const btVector3 p = pose.invXform(c);
+    const btVector3 q(btMax(-h.x(), btMin(h.x(), p.x())), btMax(-h.y(), btMin(h.y(), p.y())),
+                      btMax(-h.z(), btMin(h.z(), p.z())));
+    return decide((p - q).length(), r + box->getMargin(), kExactBand);
+  };
+  switch (sb->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return decide((ob->getWorldTransform().getOrigin() - c).length(),
+                    r + static_cast<const btSphereShape*>(sb)->getRadius(), kExactBand);
+    case BOX_SHAPE_PROXYTYPE:
+      return sphereBox(static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* cap = static_cast<const btCapsuleShape*>(sb);
+      const btTransform& pose = ob->getWorldTransform();
+      const btVector3 p = pose.invXform(c);
+      btVector3 q = p;
+      const int axis = cap->getUpAxis();
+      q[axis] = btMax(-cap->getHalfHeight(), btMin(cap->getHalfHeight(), p[axis]));
+      for (int k = 0; k < 3; ++k) {
+        if (k != axis) q[k] = 0;
+      }
+      return decide((p - q).length(), r + cap->getRadius(), kGjkBand);
+    }
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const auto* compound = static_cast<const btCompoundShape*>(sb);
+      bool unknown = false;
+      for (int k = 0; k < compound->getNumChildShapes(); ++k) {
+        const btCollisionShape* child = compound->getChildShape(k);
+        if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
+        const int v = sphereBox(static_cast<const btBoxShape*>(child),
+                                ob->getWorldTransform() * compound->getChildTransform(k));
+        if (v == 1) return 1;
+        if (v < 0) unknown = true;
+      }
+      return unknown ? -1 : 0;
+    }
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
 // --- RaycastHit -----------------------------------------------------------------------------
@@ -308,6 +373,7 @@ void PhysicsWorld::Register(Collider* c) {
   s.body = BodyFor(c);
   if (s.body) s.body->impl_->attached.push_back(c);
   s.placedFrom = glm::mat4(0.0f);
+  s.placedVersion = 0;
   Refresh(c, false);
 }
 
@@ -337,6 +403,7 @@ void PhysicsWorld::Refresh(Collider* c, bool forgetPairs) {
   const glm::vec3 scale = c->transform()->lossyScale();
   if (s.shapeDirty || scale != s.shapeScale || !s.parts.shape) old = BuildShape(*c, s, scale);
   s.placedFrom = c->transform()->localToWorldMatrix();
+  s.placedVersion = c->transform()->worldVersion();
   s.object.setWorldTransform(ColliderPose(*c));
   s.object.setInterpolationWorldTransform(s.object.getWorldTransform());
   s.group = GroupOf(*c, s);
@@ -361,13 +428,19 @@ void PhysicsWorld::SyncCollider(Collider* c, bool force) {
   ColliderState& s = *c->impl_;
   const Transform* t = c->transform();
   const glm::mat4& m = t->localToWorldMatrix();
-  if (!force && m == s.placedFrom) return;
+  const uint64_t version = t->worldVersion();
+  if (!force && version == s.placedVersion) return;
+  if (!force && m == s.placedFrom) {
+    s.placedVersion = version;
+    return;
+  }
   const glm::vec3 scale = t->lossyScale();
   if (s.shapeDirty || scale != s.shapeScale) {
     Refresh(c, false);
     return;
   }
   s.placedFrom = m;
+  s.placedVersion = version;
   s.movedInPass = impl_->triggerPass;
   s.object.setWorldTransform(ColliderPose(*c));
   if (s.inBulletWorld) impl_->world.updateSingleAabb(&s.object);
@@ -404,6 +477,7 @@ void PhysicsWorld::Register(Rigidbody* b) {
   rb.setLinearVelocity(ToBt(b->velocity_));
   rb.setAngularVelocity(ToBt(b->angularVelocity_));
   s.placedFrom = glm::mat4(0.0f);
+  s.placedVersion = 0;
   // Regroups the attached colliders as proxies (each refresh also rebuilds the body).
   for (Collider* c : s.attached) Refresh(c, false);
   RefreshBody(b);
@@ -481,6 +555,7 @@ void PhysicsWorld::RefreshBody(Rigidbody* b) {
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
   s.placedFrom = t->localToWorldMatrix();
+  s.placedVersion = t->worldVersion();
   impl_->world.addRigidBody(&rb, kGroupBody, s.hasShape ? MaskFor(kGroupBody) : 0);
   // Kinematic bodies follow their Transform every frame and must stay awake; dynamic ones
   // may sleep at rest (most items lie still most of the time), and are woken when touched.
@@ -495,6 +570,9 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
   BodyState& s = *b->impl_;
   const Transform* t = b->transform();
   const glm::mat4& m = t->localToWorldMatrix();
+  const uint64_t version = t->worldVersion();
+  if (version == s.placedVersion) return;
+  s.placedVersion = version;
   if (m == s.placedFrom) return;
   s.placedFrom = m;
   // Kinematic bodies follow their Transform; a dynamic one moved by code is teleported.
@@ -547,6 +625,7 @@ void PhysicsWorld::Step(float deltaTime) {
       b->transform()->SetPositionAndRotation(ToGlm(pose.getOrigin()),
                                              glm::normalize(ToGlm(pose.getRotation())));
       s.placedFrom = b->transform()->localToWorldMatrix();
+      s.placedVersion = b->transform()->worldVersion();
       for (Collider* c : s.attached) SyncCollider(c, false);
     }
   }
@@ -577,6 +656,8 @@ void PhysicsWorld::DetectTriggers() {
       overlapping =
           std::binary_search(w.pairs.begin(), w.pairs.end(), TriggerPair{key},
                              [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+    } else if (const int quick = QuickOverlap(oa, ob); quick >= 0) {
+      overlapping = quick == 1;
     } else {
       AnyContact contact;
       w.world.contactPairTest(oa, ob, contact);

@@ -42,6 +42,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
                       glm::scale(glm::mat4(1.0f), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
+    ++worldVersion_;
   }
   return world_;
 }

@@ -1,5 +1,6 @@
 // Position, rotation and scale in a parent hierarchy.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ class Transform {
   glm::vec3 up() const;       ///< +y
 
   const glm::mat4& localToWorldMatrix() const;
+  /// Grows each time the world matrix is recomputed (never 0 once read), so a caller that kept the
+  /// last value knows the matrix is unchanged without comparing it.
+  uint64_t worldVersion() const {
+    localToWorldMatrix();
+    return worldVersion_;
+  }
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const;
@@ -78,6 +85,7 @@ class Transform {
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable uint64_t worldVersion_ = 0;
   mutable bool dirty_ = true;
 };
 
