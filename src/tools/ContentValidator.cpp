@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -450,6 +452,8 @@ class Checker {
         fail("SetupSpawnPlayer", "every room in play is behind an iron door: no start room");
     }
 
+    CheckReach(d, inPlay, starts, ironRooms);
+
     // Monster rooms: a room at least 4 ids from every possible start room, with monster positions.
     bool roomedMonster = false;
     for (MONSTER_TYPE t : d.ListMonster) {
@@ -504,6 +508,101 @@ class Checker {
       if (boosters < static_cast<size_t>(kMaxBoostersPlaced)) {
         fail("ListRoomAvailable", std::to_string(boosters) + " booster positions in play; 3 are needed");
       }
+    }
+  }
+
+  // Every room in play must be walkable from every start room through the doors the level leaves
+  // open; corridors meet openly. An iron door of the level counts as open: its terminal stands on
+  // the approach side, and the puzzle opens it. One line per room that cannot be reached.
+  void CheckReach(const LevelConfig::Data& d, const std::vector<const Data_Room*>& inPlay,
+                  const std::vector<const Data_Room*>& starts, const std::set<int>& ironRooms) {
+    const MapDefinition& m = c_.map;
+    std::set<int> disabled;  // DoorIndex of the doors the level's blockers disable
+    for (int id : d.ListIdBlockDoor) {
+      for (const MapDoorBlocker& b : m.doorBlockers) {
+        if (b.DoorIndex == id) disabled.insert(b.door);
+      }
+    }
+    std::vector<const MapFloor*> floors;
+    for (const MapFloor& f : m.rooms) floors.push_back(&f);
+    for (const MapFloor& f : m.corridors) floors.push_back(&f);
+    auto indexOf = [&](const std::string& key) {
+      for (size_t i = 0; i < floors.size(); ++i) {
+        if (floors[i]->key == key) return static_cast<int>(i);
+      }
+      return -1;
+    };
+    std::vector<std::vector<int>> next(floors.size());
+    for (const MapDoor& door : m.doors) {
+      if (disabled.count(door.DoorIndex)) continue;
+      const int a = indexOf(door.downside), b = indexOf(door.upside);
+      if (a < 0 || b < 0) continue;
+      next[static_cast<size_t>(a)].push_back(b);
+      next[static_cast<size_t>(b)].push_back(a);
+    }
+    // Two corridors sharing more than a corner are joined by an open passage.
+    constexpr float kJointMin = 0.5f;
+    for (size_t a = 0; a < floors.size(); ++a) {
+      for (size_t b = a + 1; b < floors.size(); ++b) {
+        const MapFloor& fa = *floors[a];
+        const MapFloor& fb = *floors[b];
+        if (fa.isRoom() || fb.isRoom()) continue;
+        const float ox = std::min(fa.x1, fb.x1) - std::max(fa.x0, fb.x0);
+        const float oz = std::min(fa.z1, fb.z1) - std::max(fa.z0, fb.z0);
+        if (ox < 0.0f || oz < 0.0f || (ox <= kJointMin && oz <= kJointMin)) continue;
+        next[a].push_back(static_cast<int>(b));
+        next[b].push_back(static_cast<int>(a));
+      }
+    }
+    std::map<int, std::vector<int>> unreached;  // room id -> start rooms it cannot be reached from
+    std::set<std::pair<int, int>> leaks;         // (open door, room not in play beyond it)
+    std::set<int> playingIds;
+    for (const Data_Room* r : inPlay) playingIds.insert(r->Id_Room);
+    std::vector<char> seen(floors.size());
+    std::vector<int> todo;
+    for (const Data_Room* s : starts) {
+      std::fill(seen.begin(), seen.end(), 0);
+      todo.clear();
+      const int from = indexOf("R" + std::to_string(s->Id_Room));
+      if (from < 0) continue;
+      seen[static_cast<size_t>(from)] = 1;
+      todo.push_back(from);
+      while (!todo.empty()) {
+        const int f = todo.back();
+        todo.pop_back();
+        for (int g : next[static_cast<size_t>(f)]) {
+          if (seen[static_cast<size_t>(g)]) continue;
+          seen[static_cast<size_t>(g)] = 1;
+          todo.push_back(g);
+        }
+      }
+      for (const Data_Room* r : inPlay) {
+        const int at = indexOf("R" + std::to_string(r->Id_Room));
+        if (at >= 0 && !seen[static_cast<size_t>(at)]) unreached[r->Id_Room].push_back(s->Id_Room);
+      }
+      // An open door out of the walkable space must not lead into a room that is not in play.
+      for (const MapDoor& door : m.doors) {
+        if (disabled.count(door.DoorIndex)) continue;
+        const int a = indexOf(door.downside), b = indexOf(door.upside);
+        if (a < 0 || b < 0 || !seen[static_cast<size_t>(a)]) continue;  // both sides or neither are seen
+        for (int side : {a, b}) {
+          const MapFloor& f = *floors[static_cast<size_t>(side)];
+          if (f.isRoom() && !playingIds.count(f.roomId)) leaks.insert({door.DoorIndex, f.roomId});
+        }
+      }
+    }
+    for (const auto& [door, room] : leaks) {
+      Fail(kLevelFile, d.LevelIndex, "ListIdBlockDoor",
+           "open door " + std::to_string(door) + " leads into room " + std::to_string(room) +
+               ", which is not in play");
+    }
+    for (const auto& [room, from] : unreached) {
+      std::string list;
+      for (int s : from) list += (list.empty() ? "" : ", ") + std::to_string(s);
+      Fail(kLevelFile, d.LevelIndex, "ListIdBlockDoor",
+           "room " + std::to_string(room) + (ironRooms.count(room) ? " (behind its iron door)" : "") +
+               " cannot be reached from start room" + (from.size() > 1 ? "s " : " ") + list +
+               " through the doors left open");
     }
   }
 

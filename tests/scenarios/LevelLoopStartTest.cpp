@@ -15,9 +15,14 @@
 #include "src/world/FoodOrange_Machine.h"
 #include "src/world/TargetItem.h"
 #include "src/world/TargetZone.h"
-#include "tests/game/game/LevelLoopTestKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
+
+// A returning player (the first-run tutorial is not in the way) on the game's own ad network.
+testkit::GameOptions Returning(uint64_t seed = 7) {
+  return {.seed = seed, .returning = testkit::Returning::Tutorial, .fakeAds = false};
+}
 
 /// Records the game state each listener of "start_game" sees.
 struct StartWatcher {
@@ -43,7 +48,7 @@ int IndexOf(engine::Scene& scene, const std::string& name) {
 }
 
 TEST(LevelLoopFlow, StartUpMakesPoolScreensControllerAndPlayerThenWaits) {
-  looptest::Game g;
+  testkit::Game g(Returning());
   engine::Scene& scene = g.engine().scene();
   const int pool = IndexOf(scene, "ObjectPooling"), ui = IndexOf(scene, "UIManager");
   const int controller = IndexOf(scene, "GameManager"), body = IndexOf(scene, "MainCharacter");
@@ -64,7 +69,7 @@ TEST(LevelLoopFlow, StartUpMakesPoolScreensControllerAndPlayerThenWaits) {
 }
 
 TEST(LevelLoopFlow, StartPassesThroughStartToRunningAndEndStateFallsBackToDefault) {
-  looptest::Game g;
+  testkit::Game g(Returning());
   StartWatcher watcher;
   ASSERT_TRUE(g.StartLevel(3));
   EXPECT_EQ(watcher.seen, (std::vector<GAME_STATE>{GAME_STATE::START}));
@@ -82,7 +87,7 @@ TEST(LevelLoopFlow, StartPassesThroughStartToRunningAndEndStateFallsBackToDefaul
 
 TEST(LevelLoopFlow, TheLastDeliveryFillsEveryRowAndRaisesTheDoorAwayFromThePlayer) {
   for (uint64_t seed : {3u, 8u, 21u}) {
-    looptest::Game g(seed);
+    testkit::Game g(Returning(seed));
     ASSERT_TRUE(g.StartLevel(2));
     g.Seconds(2.5f);  // containers settle and freeze
     VictoryDoor* door = g.engine().scene().FindObjectOfType<VictoryDoor>(true);
@@ -111,7 +116,7 @@ TEST(LevelLoopFlow, TheLastDeliveryFillsEveryRowAndRaisesTheDoorAwayFromThePlaye
 }
 
 TEST(LevelLoopFlow, ClearTimeCountsFromTheStartRequestLessTen) {
-  looptest::Game g;
+  testkit::Game g(Returning());
   g.data()->CurrentLevel(5);
   g.gameplay()->P_Booster->onClickBtnPlay();
   EXPECT_FLOAT_EQ(g.gm()->timeClear, GameManager::kTimeClearAtStart);
@@ -124,7 +129,7 @@ TEST(LevelLoopFlow, ClearTimeCountsFromTheStartRequestLessTen) {
 }
 
 TEST(LevelLoopFlow, AfterTheEndTheLevelTimerAndTheOrangeTimerStandStill) {
-  looptest::Game g;
+  testkit::Game g(Returning());
   ASSERT_TRUE(g.StartLevel(12));  // an Orange level with a 600 s limit
   g.Seconds(5.0f);
   TimeController* timer = g.engine().scene().FindObjectOfType<TimeController>();
@@ -142,7 +147,7 @@ TEST(LevelLoopFlow, AfterTheEndTheLevelTimerAndTheOrangeTimerStandStill) {
 }
 
 TEST(LevelLoopFlow, AReviveKeepsCarriedAndReturnedItemsAndPlacesThePlayerAgain) {
-  looptest::Game g;
+  testkit::Game g(Returning());
   ASSERT_TRUE(g.StartLevel(2));
   g.Seconds(2.5f);
   const std::vector<DropItem*> items = g.gm()->listDropItems;
@@ -171,7 +176,7 @@ TEST(LevelLoopFlow, AReviveKeepsCarriedAndReturnedItemsAndPlacesThePlayerAgain) 
 }
 
 TEST(LevelLoopFlow, StartingLevelsAgainMakesNoNewPooledObjects) {
-  looptest::Game g;
+  testkit::Game g(Returning());
   ASSERT_TRUE(g.StartLevel(5));
   const size_t copies = g.pool()->pooledObjects.size();
   for (int level : {5, 6, 4}) {

@@ -21,14 +21,17 @@
 #include "src/ui/pfb_Result.h"
 #include "src/ui/pfb_Settings.h"
 #include "src/ui/pfb_TutorialPanel.h"
-#include "tests/scenarios/ScreensTestKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-using screens::Game;
+using testkit::Game;
+
+// A player past the first run: neither the tutorial nor the first-tap hint is in the way.
+const testkit::GameOptions kReturning{.returning = testkit::Returning::Everything};
 
 TEST(ScreensPanels, AreMadeInOrderAndShownAloneOrTogether) {
-  Game g(true);
+  Game g(kReturning);
   UIManager* ui = g.ui();
   ASSERT_EQ(ui->listPopup.size(), 10u);
   const std::vector<UIBehavior*> expected{
@@ -55,7 +58,7 @@ TEST(ScreensPanels, AreMadeInOrderAndShownAloneOrTogether) {
 }
 
 TEST(ScreensTransition, KeepsItsTimetable) {
-  Game g(true);
+  Game g(kReturning);
   pfb_ChangeScene* change = g.ui()->pfb_ChangeScene;
   std::vector<std::pair<std::string, double>> log;
   auto now = [&] { return g.engine().time().time; };
@@ -92,7 +95,7 @@ TEST(ScreensTransition, KeepsItsTimetable) {
 }
 
 TEST(ScreensTransition, WithoutCallbacksStillClosesSoundsAndOpens) {
-  Game g(true);
+  Game g(kReturning);
   pfb_ChangeScene* change = g.ui()->pfb_ChangeScene;
   const int before = g.Played(SoundManager::CHANGE_SCENE);
   change->ActiveNormalPopup(true, nullptr, nullptr);
@@ -110,7 +113,7 @@ struct CameraRootCase {
 class TransitionCameraRoot : public ::testing::TestWithParam<CameraRootCase> {};
 
 TEST_P(TransitionCameraRoot, IsPutStraightOnlyBeyondOneDegreeAsRead) {
-  Game g(true);
+  Game g(kReturning);
   engine::Transform* root = g.player()->CameraRoot;
   ASSERT_NE(root, nullptr);
   root->SetLocalEulerAngles({GetParam().pitch, 0.0f, 0.0f});
@@ -147,7 +150,7 @@ struct Finger {
 };
 
 TEST(ScreensJoystick, MovesThePlayerAndReleasesItselfOutsideRunning) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   pfb_JoystickController* controls = g.ui()->pfb_JoystickController;
   auto* stick = controls->LeftZone->GetComponent<VariableJoystick>();
@@ -177,7 +180,7 @@ TEST(ScreensJoystick, MovesThePlayerAndReleasesItselfOutsideRunning) {
 }
 
 TEST(ScreensJoystick, LookPadTurnsTheViewAndRestsAtZero) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   PlayerInputState* input = g.player()->starterAssetsInputs;
   const float yaw0 = g.player()->transform()->eulerAngles().y;
@@ -194,7 +197,7 @@ TEST(ScreensJoystick, LookPadTurnsTheViewAndRestsAtZero) {
 }
 
 TEST(ScreensDesktop, KeysMoveEscapePausesAndSpaceHides) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(4));
   g.Seconds(1.6f);  // level 4 starts in the box: take it off first with Space
   engine::Input& in = g.host->input();
@@ -227,7 +230,7 @@ TEST(ScreensDesktop, KeysMoveEscapePausesAndSpaceHides) {
 }
 
 TEST(ScreensSettings, PausesResumesAfterTheDelayAndStoresTheSwitches) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   const int clicks = g.Played(SoundManager::CLICK);
   ASSERT_TRUE(g.Tap("btnSettings"));
@@ -257,7 +260,7 @@ TEST(ScreensSettings, PausesResumesAfterTheDelayAndStoresTheSwitches) {
 }
 
 TEST(ScreensSettings, HomeLeavesTheLevelForTheWaitingScene) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(2));
   g.boosters()->number_BoostSpeed = 1;
   ASSERT_TRUE(g.Tap("btnSettings"));
@@ -271,7 +274,7 @@ TEST(ScreensSettings, HomeLeavesTheLevelForTheWaitingScene) {
 }
 
 TEST(ScreensBoosters, CountsTheirLimitsAndTheNoticeWithoutAnAd) {
-  Game g(true);
+  Game g(kReturning);
   g.data()->CurrentLevel(5);
   ASSERT_TRUE(g.Tap("btnTapToPlay"));
   P_Booster* b = g.boosters();
@@ -310,7 +313,7 @@ TEST(ScreensBoosters, CountsTheirLimitsAndTheNoticeWithoutAnAd) {
 }
 
 TEST(ScreensBoosters, LevelFourHidesTheMinimapOptionAndUnlocksIt) {
-  Game g(true);
+  Game g(kReturning);
   g.data()->CurrentLevel(4);
   ASSERT_TRUE(g.Tap("btnTapToPlay"));
   ASSERT_TRUE(g.Visible("P_Booster"));
@@ -320,7 +323,7 @@ TEST(ScreensBoosters, LevelFourHidesTheMinimapOptionAndUnlocksIt) {
 }
 
 TEST(ScreensRedAlert, WarnsFiveTimesAndEndsAfterEightSeconds) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   pfb_GamePlay* gp = g.gameplay();
   const int before = g.Played(SoundManager::WARNING);
@@ -336,7 +339,7 @@ TEST(ScreensRedAlert, WarnsFiveTimesAndEndsAfterEightSeconds) {
 }
 
 TEST(ScreensRedAlert, StopsSilentlyWhenPlayEnds) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   pfb_GamePlay* gp = g.gameplay();
   gp->DoRedAlert();

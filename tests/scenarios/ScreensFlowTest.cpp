@@ -11,11 +11,14 @@
 #include "src/ui/pfb_ChangeScene.h"
 #include "src/ui/pfb_Dialog.h"
 #include "src/ui/pfb_Result.h"
-#include "tests/scenarios/ScreensTestKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-using screens::Game;
+using testkit::Game;
+
+// A player past the first run: neither the tutorial nor the first-tap hint is in the way.
+const testkit::GameOptions kReturning{.returning = testkit::Returning::Everything};
 
 TEST(ScreensFlow, FreshInstallPlaysTheStoryThenLevelOne) {
   Game g;
@@ -67,7 +70,7 @@ TEST(ScreensFlow, FreshInstallPlaysTheStoryThenLevelOne) {
 }
 
 TEST(ScreensFlow, TheGuideArrowLeadsFromTheFirstItemToItsContainerOnLevelOne) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   // The level loader's arrow step (called from the game controller's assembly once it is wired).
   TutorialArrow* arrow = g.engine().scene().FindObjectOfType<TutorialArrow>();
@@ -94,7 +97,7 @@ TEST(ScreensFlow, FirstTapOnAFreshInstallPlaysTheStoryEvenOnLevelThree) {
 class TapToPlayOnEarlyLevels : public ::testing::TestWithParam<int> {};
 
 TEST_P(TapToPlayOnEarlyLevels, StartsTheLevelThroughTheBoosterPanel) {
-  Game g(true);
+  Game g(kReturning);
   g.data()->CurrentLevel(GetParam());
   g.ui()->pfb_Result->isRevive = false;
   ASSERT_TRUE(g.Tap("btnTapToPlay"));
@@ -111,7 +114,7 @@ TEST_P(TapToPlayOnEarlyLevels, StartsTheLevelThroughTheBoosterPanel) {
 INSTANTIATE_TEST_SUITE_P(Levels, TapToPlayOnEarlyLevels, ::testing::Values(1, 2));
 
 TEST(ScreensFlow, FromLevelFourTheBoosterPanelShowsAndItsPlayButtonStarts) {
-  Game g(true);
+  Game g(kReturning);
   g.data()->CurrentLevel(5);
   ASSERT_TRUE(g.Tap("btnTapToPlay"));
   ASSERT_TRUE(g.Visible("P_Booster"));
@@ -126,7 +129,7 @@ TEST(ScreensFlow, FromLevelFourTheBoosterPanelShowsAndItsPlayButtonStarts) {
 }
 
 TEST(ScreensFlow, WinShowsTheWinPanelAfterOneSecondWithNextLevel) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   ASSERT_TRUE(g.WinCurrentLevel());
   pfb_Result* result = g.ui()->pfb_Result;
@@ -148,7 +151,7 @@ TEST(ScreensFlow, WinShowsTheWinPanelAfterOneSecondWithNextLevel) {
 }
 
 TEST(ScreensFlow, NextLevelStoresTheNewLevelBeforeTheTransition) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   ASSERT_TRUE(g.WinCurrentLevel());
   g.Seconds(1.2f);
@@ -175,7 +178,7 @@ void RunOutOfTime(Game& g) {
 }
 
 TEST(ScreensFlow, TimeLimitLossShowsRestartAndReviveOncePerAttempt) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   RunOutOfTime(g);
   pfb_Result* result = g.ui()->pfb_Result;
@@ -208,7 +211,7 @@ TEST(ScreensFlow, TimeLimitLossShowsRestartAndReviveOncePerAttempt) {
 }
 
 TEST(ScreensFlow, ReviveWithoutAReadyAdShowsTheNoticeAndChangesNothing) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   RunOutOfTime(g);
   g.Seconds(1.2f);
@@ -223,7 +226,7 @@ TEST(ScreensFlow, ReviveWithoutAReadyAdShowsTheNoticeAndChangesNothing) {
 }
 
 TEST(ScreensFlow, LossWithASecondChanceRevivesWithoutThePanel) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
   g.boosters()->number_2ndChance = 1;
   RunOutOfTime(g);
@@ -240,7 +243,7 @@ TEST(ScreensFlow, LossWithASecondChanceRevivesWithoutThePanel) {
 }
 
 TEST(ScreensFlow, LevelFourStartsInTheBoxAndTheBoxButtonTakesItOff) {
-  Game g(true);
+  Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(4));
   EXPECT_TRUE(g.Visible("Halo"));
   CartonBox* box = CartonBox::Existing();

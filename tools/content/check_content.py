@@ -935,17 +935,25 @@ def check_level(c, M, d, n_rooms, first_use, times, cage_kinds):
     for b in blocked:
         if b not in bl_ids:
             c.err("levels.blockers", f"level {lv}: no door blocker with DoorIndex {b}")
-    open_doors = [i for i in M.doors if i not in blocked]
+    # a blocker disables the door it names; an iron door of the level counts as open, since its terminal
+    # stands on the approach side and the puzzle opens it
+    disabled = {b["door"] for b in M.m.get("door_blockers", []) if b["DoorIndex"] in blocked}
+    open_doors = [i for i in M.doors if i not in disabled]
+    unreached = {}
     for s in starts:
         seen = reachable(M, s, open_doors)
         for r in play:
             if r not in seen:
-                c.err("levels.reach", f"level {lv}: room {r} cannot be reached from start room {s}")
+                unreached.setdefault(r, []).append(s)
         for idx in open_doors:
             dd = M.doors[idx]
             for a, b in ((dd["downside"], dd["upside"]), (dd["upside"], dd["downside"])):
                 if a in seen and isinstance(b, int) and b not in pset:
                     c.err("levels.reach", f"level {lv}: open door {idx} leads into room {b}, which is not in play")
+    for r, froms in sorted(unreached.items()):
+        behind = " (behind its iron door)" if r in iron_rooms else ""
+        c.err("levels.reach", f"level {lv}: room {r}{behind} cannot be reached from start room"
+                              f"{'s' if len(froms) > 1 else ''} {', '.join(map(str, froms))} through the doors left open")
     # victory door
     cont_pos = [tuple(p) for p in M.room_by_id[2]["markers"]["ListContainerPos"]] if lv == 1 else \
         [tuple(p) for r in play for p in mk[r]["ListContainerPos"]]

@@ -148,6 +148,20 @@ TEST(ContentValidatorTest, EachBrokenLimitIsReportedWithFileLevelAndField) {
          s.map.orangeCircuit[3] = {-20, 1, -30};
        },
        "orange_circuit[3]"},
+      {"room cut off by a door blocker", [](ContentSet& s) { LevelOf(s, 14).ListIdBlockDoor.push_back(1590); },
+       "LevelConfig.json: level 14: ListIdBlockDoor: room 15 cannot be reached from start rooms 1, 2, 3,"},
+      {"open door into a room not in play", [](ContentSet& s) { std::erase(LevelOf(s, 14).ListIdBlockDoor, 1090); },
+       "LevelConfig.json: level 14: ListIdBlockDoor: open door 1090 leads into room 10, which is not in play"},
+      {"corridors no longer joined",
+       [](ContentSet& s) {
+         // Room 15 is in play on level 25 only by the corridor ring: part C_N from its neighbours.
+         for (MapFloor& f : s.map.corridors) {
+           if (f.key != "C_N") continue;
+           f.x0 += 1.0f;
+           f.x1 -= 1.0f;
+         }
+       },
+       "LevelConfig.json: level 25: ListIdBlockDoor: room 15 cannot be reached from start room 3 through"},
       {"missing monster table",
        [](ContentSet& s) {
          std::erase_if(s.monsters.configs, [](auto& e) { return e.body == "Blue" && e.skin == 0; });

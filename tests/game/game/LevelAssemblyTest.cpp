@@ -7,11 +7,11 @@
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
-#include "tests/game/game/LevelLoopUnitKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-using looptest::MakeRoom;
+using testkit::MakeRoom;
 
 LevelConfig::DataPickupItem Entry(PICKUP_ITEM_TYPE type, int number,
                                   LevelConfig::TypeSpawn spawn = LevelConfig::TypeSpawn::RANDOM,
@@ -37,7 +37,7 @@ std::vector<Data_Room> Rooms(int count) {
 
 int RoomOf(const glm::vec3& p) { return static_cast<int>(p.x / 100.0f + 0.5f); }
 
-class LevelAssemblyTest : public looptest::UnitWorld {
+class LevelAssemblyTest : public testkit::LevelWorld {
  protected:
   void SetUp() override { WithController(Rooms(4)); }
   LevelConfig::Data Record(std::vector<LevelConfig::DataPickupItem> items,
@@ -113,7 +113,7 @@ TEST_F(LevelAssemblyTest, AConfigContainerStandsOnItsRoomsFirstPositionAndUsesUp
 }
 
 TEST_F(LevelAssemblyTest, MoreContainersThanPositionsStillPlacesEveryContainer) {
-  looptest::LogCapture errors;
+  testkit::LogCapture errors;
   const LevelConfig::Data rec =
       Record({Entry(PICKUP_ITEM_TYPE::TESSERACT, 1), Entry(PICKUP_ITEM_TYPE::FUSE, 1),
               Entry(PICKUP_ITEM_TYPE::PIN, 1), Entry(PICKUP_ITEM_TYPE::FOOD_BOX, 1)},
@@ -126,7 +126,7 @@ TEST_F(LevelAssemblyTest, MoreContainersThanPositionsStillPlacesEveryContainer) 
 TEST_F(LevelAssemblyTest, IronDoorsTakeItemsIntoTheirRoomAndThePlayerStartsElsewhere) {
   // Iron door 2 (room 2 behind it) exists on the builder's map only when the map has it; the
   // lookup by id then fails with an error, but the items still move into room 2.
-  looptest::LogCapture errors;
+  testkit::LogCapture errors;
   LevelConfig::Data rec = Record({Entry(PICKUP_ITEM_TYPE::TESSERACT, 3)});
   rec.ListIronDoor = {{2, 5, 0}};
   for (int run = 0; run < 10; ++run) {
@@ -142,7 +142,7 @@ TEST_F(LevelAssemblyTest, IronDoorsTakeItemsIntoTheirRoomAndThePlayerStartsElsew
 }
 
 TEST_F(LevelAssemblyTest, EveryRoomBehindAnIronDoorStillGivesThePlayerARoom) {
-  looptest::LogCapture errors;
+  testkit::LogCapture errors;
   LevelConfig::Data rec = Record({}, {3, 4});
   rec.ListIronDoor = {{3, 0, 0}, {4, 0, 0}};
   PlayerData::Instance()->CurrentLevel(9);

@@ -3,7 +3,7 @@
 
 #include "engine/ui/Text.h"
 #include "src/game/TimeController.h"
-#include "tests/game/game/LevelLoopUnitKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ struct EndStates {
   std::vector<END_STATE> states;
 };
 
-class LevelTimerTest : public looptest::UnitWorld {
+class LevelTimerTest : public testkit::LevelWorld {
  protected:
   void SetUp() override {
-    WithController({looptest::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}})});
+    WithController({testkit::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}})});
     holder = eng.scene().CreateGameObject("LevelTime_Txt");
     holder->SetActive(false);
     text = holder->AddComponent<engine::Text>();
@@ -96,9 +96,9 @@ TEST_F(LevelTimerTest, WithoutALevelRecordNothingCounts) {
   EXPECT_EQ(text->text(), "--:--");
 }
 
-class OrangeTimerTest : public looptest::UnitWorld {
+class OrangeTimerTest : public testkit::LevelWorld {
  protected:
-  void SetUp() override { WithController({looptest::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}})}); }
+  void SetUp() override { WithController({testkit::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}})}); }
   void Monsters(std::vector<MONSTER_TYPE> list) {
     record.ListMonster = std::move(list);
     gm->_CurrentData = &record;

@@ -9,15 +9,15 @@
 #include "src/player/FirstPersonController.h"
 #include "src/player/PickupItemUI.h"
 #include "src/player/PlayerInputState.h"
-#include "tests/game/game/LevelLoopUnitKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-class PlayerTest : public looptest::UnitWorld {
+class PlayerTest : public testkit::LevelWorld {
  protected:
   void SetUp() override {
-    looptest::MakeFloor(eng.scene());
-    WithController({looptest::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}}, {{0, 0, 0}, {5, 0, 5}})});
+    testkit::MakeFloor(eng.scene());
+    WithController({testkit::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}}, {{0, 0, 0}, {5, 0, 5}})});
     player->transform()->SetPosition(glm::vec3(0.0f));
     input = player->starterAssetsInputs;
     eng.Step();
@@ -85,7 +85,7 @@ TEST_F(PlayerTest, LookTurnsTheViewOnlyAboveTheThresholdAndTheEndOfAnAttemptZero
 }
 
 TEST_F(PlayerTest, SpawnPointsComeFromTheRoomAndTheWaitingPositionKeepsTheFacing) {
-  Data_Room room = looptest::MakeRoom(4, {}, {}, {{1, 0, 1}, {2, 0, 2}});
+  Data_Room room = testkit::MakeRoom(4, {}, {}, {{1, 0, 1}, {2, 0, 2}});
   room.ListPlayerEuler = {{0, 90, 0}, {0, 180, 0}};
   for (int i = 0; i < 10; ++i) {
     player->ReloadSpawnPosition(room);
@@ -99,14 +99,14 @@ TEST_F(PlayerTest, SpawnPointsComeFromTheRoomAndTheWaitingPositionKeepsTheFacing
   EXPECT_EQ(player->transform()->position(), Constant::Vec3_WaitingPos);
   EXPECT_NEAR(player->transform()->eulerAngles().y, player->SpawnRotation.y, 0.01f);
   // A room with no player positions is a data error with a defined answer.
-  looptest::LogCapture errors;
-  player->ReloadSpawnPosition(looptest::MakeRoom(5, {{7, 0.5f, 7}}, {}, {}));
+  testkit::LogCapture errors;
+  player->ReloadSpawnPosition(testkit::MakeRoom(5, {{7, 0.5f, 7}}, {}, {}));
   EXPECT_EQ(player->SpawnPosition, glm::vec3(7, 0.5f, 7));
   EXPECT_TRUE(errors.Contains("no player position"));
 }
 
 TEST_F(PlayerTest, CarriedCountsPerKindAndTheStartOfALevelEmptiesTheList) {
-  looptest::ItemEvents events;
+  testkit::ItemEvents events;
   for (const char* name : {"Tesseract", "Tesseract", "Tesseract", "Fuse"}) {
     engine::GameObject* go = pool->GetPooledObject(name);
     go->transform()->SetPosition(glm::vec3(0, 0.3f, 0));

@@ -6,14 +6,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/FoodOrange_Machine.h"
-#include "tests/game/game/LevelLoopUnitKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-class ContainerTest : public looptest::UnitWorld {
+class ContainerTest : public testkit::LevelWorld {
  protected:
   void SetUp() override {
-    looptest::MakeFloor(eng.scene());
+    testkit::MakeFloor(eng.scene());
     MakePlayer();
     eng.Step();
   }
@@ -53,7 +53,7 @@ TEST_F(ContainerTest, TheShelfTakesBothTesseractsWithOneSoundAndLeavesTheFuse) {
   DropItem *t1 = items[0], *t2 = items[1], *fuse = items[2];
   ASSERT_EQ(player->DropList.size(), 3u);
   auto* shelf = static_cast<Box_Shelf*>(Place("Box-shelf", {6, 0, 0}));
-  looptest::ItemEvents events;
+  testkit::ItemEvents events;
   audio.ClearPlayed();
   Visit(shelf);
   EXPECT_EQ(Played(SoundManager::RETURN_ITEM), 1);
@@ -78,7 +78,7 @@ TEST_F(ContainerTest, NothingOfTheKindOrALockedContainerTakesNothing) {
   Carry({"Fuse"});
   Container_Parent* shelf = Place("Box-shelf", {6, 0, 0});
   audio.ClearPlayed();
-  looptest::ItemEvents events;
+  testkit::ItemEvents events;
   Visit(shelf);
   EXPECT_EQ(Played(SoundManager::RETURN_ITEM), 0);
   EXPECT_TRUE(events.returned.empty());
@@ -144,10 +144,10 @@ TEST_F(ContainerTest, TheShelfHandsBackItsLastShownBlockFirst) {
   EXPECT_EQ(shelf->GetAvailableItemFromReversedList(), a->gameObject());
 }
 
-class DispenserTest : public looptest::UnitWorld {
+class DispenserTest : public testkit::LevelWorld {
  protected:
   void SetUp() override {
-    WithController({looptest::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}})});
+    WithController({testkit::MakeRoom(1, {{0, 0.5f, 0}}, {{0, 0, 0}})});
     host = eng.scene().CreateGameObject("FoodOrange_Machine");
     host->transform()->SetPosition({5, 0, 0});
     host->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2, 1.6f), glm::vec3(0, 1, 0))->SetIsTrigger(true);

@@ -3,21 +3,21 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "WorldTestKit.h"
 #include "engine/scene/GameObject.h"
 #include "src/world/Door.h"
 #include "src/world/MapBuilder.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
 using Open = Door::Type_Open;
 
-class DoorTest : public worldtest::WorldFixture {
+class DoorTest : public testkit::SmallWorld {
  protected:
   void SetUp() override {
     MapBuildOptions o;
     o.controller = false;
-    built = MapBuilder::Build(eng.scene(), worldtest::TinyMap(), o);
+    built = MapBuilder::Build(eng.scene(), testkit::TinyMap(), o);
     ASSERT_EQ(built.doors.size(), 1u);
     door = built.doors[0];
     body = eng.scene().CreateGameObject("Body");

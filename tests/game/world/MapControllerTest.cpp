@@ -3,12 +3,12 @@
 
 #include <set>
 
-#include "WorldTestKit.h"
 #include "engine/scene/GameObject.h"
 #include "src/world/Door.h"
 #include "src/world/DoorBlocker.h"
 #include "src/world/MapBuilder.h"
 #include "src/world/MapController.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ LevelConfig::Data Level(std::vector<int> rooms, std::vector<int> blocked = {}) {
   return d;
 }
 
-class MapControllerTest : public worldtest::WorldFixture {
+class MapControllerTest : public testkit::SmallWorld {
  protected:
   void SetUp() override {
     MapBuildOptions o;
     o.roomFileText = NineRooms();
-    built = MapBuilder::Build(eng.scene(), worldtest::TinyMap(), o);
+    built = MapBuilder::Build(eng.scene(), testkit::TinyMap(), o);
     map = built.controller;
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->ListRoom.size(), 9u);
@@ -93,7 +93,7 @@ TEST_F(MapControllerTest, RoomsAreTakenByPositionInTheLevelsOrder) {
   ASSERT_NE(map->GetRoomById(3), nullptr);
   EXPECT_EQ(map->GetBluePositionInARoom(1), glm::vec3(1, 0, 5));
 
-  worldtest::LogCapture errors;
+  testkit::LogCapture errors;
   EXPECT_EQ(map->GetDropItemPositionInARoom(7), glm::vec3(0.0f));  // not in play: logged, origin
   EXPECT_TRUE(errors.Contains("room 7 is not in play"));
   Start(2, Level({2, 12, 0}));  // positions outside the file are skipped, with an error each
@@ -114,7 +114,7 @@ TEST_F(MapControllerTest, BlockersOfTheLevelAreRaisedAndTheOthersCleared) {
   door->DoOpenTheDoor(Door::Type_Open::DO_UP);
   EXPECT_FALSE(door->isOpen);
 
-  worldtest::LogCapture errors;
+  testkit::LogCapture errors;
   Start(2, Level({1, 2}, {555}));  // an unknown blocker is a data error, logged and skipped
   EXPECT_TRUE(errors.Contains("555"));
   EXPECT_FALSE(blocker->gameObject()->activeSelf());
@@ -136,7 +136,7 @@ TEST_F(MapControllerTest, ItemsSpreadAtMostTwoTesseractsAndOnePinPerRoom) {
     EXPECT_NE(map->GetRoomEmpty(PICKUP_ITEM_TYPE::FUSE), nullptr) << "fuses are not limited";
 
   // Beyond the limits there is no free room: an error, and the item still gets a room.
-  worldtest::LogCapture errors;
+  testkit::LogCapture errors;
   const Data_Room* extra = map->GetRoomEmpty(PICKUP_ITEM_TYPE::TESSERACT);
   ASSERT_NE(extra, nullptr);
   EXPECT_EQ(errors.lines.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(MapControllerTest, ItemsSpreadAtMostTwoTesseractsAndOnePinPerRoom) {
 
 TEST_F(MapControllerTest, NoRoomInPlayGivesNoRoomWithoutHanging) {
   Start(4, Level({}));
-  worldtest::LogCapture errors;
+  testkit::LogCapture errors;
   EXPECT_EQ(map->GetRoomEmpty(PICKUP_ITEM_TYPE::TESSERACT), nullptr);
   EXPECT_EQ(map->GetRoomEmpty(PICKUP_ITEM_TYPE::FOOD_BOX), nullptr);
   EXPECT_EQ(errors.lines.size(), 2u);
@@ -186,7 +186,7 @@ TEST_F(MapControllerTest, IronDoorsAreFoundByIdAndResetToOrdinaryDoors) {
 }
 
 TEST_F(MapControllerTest, AnUnreadableRoomFileLeavesNoRooms) {
-  worldtest::LogCapture errors;
+  testkit::LogCapture errors;
   map->DataRoom = "{not json";
   map->InitDataMap();
   EXPECT_TRUE(map->ListRoom.empty());

@@ -1,11 +1,9 @@
 // The shipped map built into a scene: its objects, rays against its walls and doors, an agent crossing it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
 
-#include "WorldTestKit.h"
 #include "engine/core/Platform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -15,6 +13,7 @@
 #include "src/world/DoorBlocker.h"
 #include "src/world/MapBuilder.h"
 #include "src/world/MapController.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ std::shared_ptr<const engine::NavMesh> ShippedNavMesh() {
   return mesh;
 }
 
-class MapWorldTest : public worldtest::WorldFixture {
+class MapWorldTest : public testkit::SmallWorld {
  protected:
   void SetUp() override {
     built = MapBuilder::Build(eng.scene(), ShippedMap());
@@ -137,11 +136,9 @@ TEST_F(MapWorldTest, AnAgentWalksFromOneEndOfTheMapToTheOther) {
 }
 
 TEST(MapShippedWorldTest, BuildsTheSceneAndCachesTheNavmeshInTheDataDirectory) {
-  const auto dir = std::filesystem::temp_directory_path() / "hb-shipped-world";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testkit::TempDataDir dir("shipped-world");
   for (bool cached : {false, true}) {
-    engine::Engine eng(worldtest::Options(3, dir.string()));
+    engine::Engine eng(testkit::HeadlessOptions(3, dir.str()));
     eng.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
     engine::NavMesh mesh;
     std::string error;
@@ -152,7 +149,6 @@ TEST(MapShippedWorldTest, BuildsTheSceneAndCachesTheNavmeshInTheDataDirectory) {
     EXPECT_FALSE(mesh.empty());
     EXPECT_EQ(mesh.loadedFromCache(), cached);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/core/Constant.h"
 #include "src/player/PickUpController.h"
-#include "tests/game/game/LevelLoopUnitKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-using PickupItemTest = looptest::UnitWorld;
+using PickupItemTest = testkit::LevelWorld;
 
 TEST_F(PickupItemTest, ActiveAllColliderSwitchesCollidersBodyAndPickability) {
   engine::GameObject* go = pool->GetPooledObject("Fuse");
@@ -45,7 +45,7 @@ TEST_F(PickupItemTest, AnItemWithoutBodyOrOutlineIgnoresThoseSwitches) {
 
   // Such an item stays pickable, so a player walking through takes it.
   PlayerController* p = MakePlayer();
-  looptest::ItemEvents events;
+  testkit::ItemEvents events;
   go->transform()->SetPosition(p->transform()->position() + glm::vec3(0, 0.6f, 0));
   eng.Step();
   ASSERT_EQ(events.picked.size(), 1u);

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/GameObject.h"
-#include "tests/game/game/LevelLoopUnitKit.h"
+#include "tests/support/GameTestKit.h"
 
 namespace {
 
-class PoolTest : public looptest::UnitWorld {
+class PoolTest : public testkit::LevelWorld {
  protected:
   void SetUp() override {
     eng.resources().Register("Crate", [](engine::Scene& s) { return s.CreateGameObject("Crate"); });
@@ -92,7 +92,7 @@ TEST_F(PoolTest, PositionVariantMovesReusedCopiesTheScaleVariantDoesNot) {
   EXPECT_EQ(fresh->transform()->localScale(), glm::vec3(0.5f));
 }
 
-using ShippedPool = looptest::UnitWorld;
+using ShippedPool = testkit::LevelWorld;
 
 TEST_F(ShippedPool, EveryEntryMatchesItsTemplate) {
   for (const auto& entry : WorldTemplates::PoolEntries()) {

@@ -1,0 +1,467 @@
+// Shared test fixtures: the whole game booted headless on a GameHost, a small hand-built world for
+// unit tests of single parts, and the helpers both use (logs, data directories, stepping, sounds).
+#pragma once
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "src/boosters/P_Booster.h"
+#include "src/core/EventHandler.h"
+#include "src/core/EventID.h"
+#include "src/core/Utils.h"
+#include "src/data/Data_Room.h"
+#include "src/data/PlayerData.h"
+#include "src/game/GameHost.h"
+#include "src/game/GameManager.h"
+#include "src/player/PlayerController.h"
+#include "src/services/AdManager.h"
+#include "src/services/AnalyticsLogger.h"
+#include "src/services/IAdNetwork.h"
+#include "src/services/RecordingAnalyticsSink.h"
+#include "src/services/SoundManager.h"
+#include "src/ui/PanelTemplates.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/VictoryDoor.h"
+#include "src/ui/pfb_GamePlay.h"
+#include "src/world/Container_Parent.h"
+#include "src/world/DropItem.h"
+#include "src/world/MapBuilder.h"
+#include "src/world/MapController.h"
+#include "src/world/MapDefinition.h"
+#include "src/world/ObjectPooling.h"
+#include "src/world/WorldTemplates.h"
+
+namespace testkit {
+
+// ---- Small helpers ----------------------------------------------------------------------------
+
+/// Every test world runs at this rate on the virtual clock.
+constexpr int kFrameRate = 30;
+
+/// Whole frames covering `seconds` (rounded to the nearest frame).
+inline int Frames(float seconds) { return static_cast<int>(seconds * static_cast<float>(kFrameRate) + 0.5f); }
+
+/// Runs `step` one frame at a time until `done` holds or `maxFrames` frames ran; returns `done()`.
+inline bool StepUntil(const std::function<void()>& step, const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames && !done(); ++i) step();
+  return done();
+}
+
+/// Collects the lines logged at `level` or above while it lives.
+class LogCapture {
+ public:
+  explicit LogCapture(engine::LogLevel level = engine::LogLevel::Error) {
+    id_ = engine::Log::AddListener([this, level](engine::LogLevel l, std::string_view text) {
+      if (l >= level) lines.emplace_back(text);
+    });
+  }
+  ~LogCapture() { engine::Log::RemoveListener(id_); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  bool Contains(std::string_view part) const {
+    for (const std::string& l : lines) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  int id_ = 0;
+};
+
+/// A fresh, empty directory of its own under the system's temporary folder, removed with it.
+class TempDataDir {
+ public:
+  explicit TempDataDir(std::string_view tag = "data") {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("hb-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDataDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// Headless engine options; an empty `dataDir` keeps saved data in memory.
+inline engine::EngineOptions HeadlessOptions(uint64_t seed, std::string dataDir = {}) {
+  engine::EngineOptions o;
+  o.headless = true;
+  o.seed = seed;
+  o.dataDirectory = std::move(dataDir);
+  return o;
+}
+
+/// How often the clip of `type` has played on `device`; -1 when there is no such clip or device.
+inline int Played(const engine::NullAudioDevice* device, const SoundManager* sound,
+                  SoundManager::SoundType type) {
+  const engine::AudioClip* clip = sound ? sound->getAudioClip(type) : nullptr;
+  return device && clip ? device->CountPlayed(clip->name()) : -1;
+}
+
+/// True when `sink` has recorded an event named `name`.
+inline bool Logged(const RecordingAnalyticsSink& sink, std::string_view name) {
+  for (const auto& e : sink.events) {
+    if (e.name == name) return true;
+  }
+  return false;
+}
+
+/// Records every analytics event while it lives.
+class AnalyticsRecorder {
+ public:
+  AnalyticsRecorder() : sink(std::make_shared<RecordingAnalyticsSink>()) { AnalyticsLogger::SetSink(sink); }
+  ~AnalyticsRecorder() { AnalyticsLogger::SetSink(nullptr); }
+  AnalyticsRecorder(const AnalyticsRecorder&) = delete;
+  AnalyticsRecorder& operator=(const AnalyticsRecorder&) = delete;
+  std::shared_ptr<RecordingAnalyticsSink> sink;
+};
+
+/// Counts the items announced by "pick_up" and "return_item" while it lives.
+class ItemEvents {
+ public:
+  ItemEvents() {
+    EventHandler::RegisterEvent(EventID::m_pick_up, this, &ItemEvents::OnPickUp);
+    EventHandler::RegisterEvent(EventID::m_return_item, this, &ItemEvents::OnReturn);
+  }
+  ~ItemEvents() {
+    EventHandler::UnregisterEvent(EventID::m_pick_up, this, &ItemEvents::OnPickUp);
+    EventHandler::UnregisterEvent(EventID::m_return_item, this, &ItemEvents::OnReturn);
+  }
+  ItemEvents(const ItemEvents&) = delete;
+  ItemEvents& operator=(const ItemEvents&) = delete;
+  void OnPickUp(DropItem* item) { picked.push_back(item); }
+  void OnReturn(DropItem* item) { returned.push_back(item); }
+  std::vector<DropItem*> picked, returned;
+};
+
+/// An ad network at the edge: ready or not as the test says; a shown ad is watched to the end at
+/// once (displayed, rewarded when it is a rewarded ad, hidden).
+class FakeAdNetwork : public IAdNetwork {
+ public:
+  bool ready = true;
+  int rewardedShown = 0;
+  int interstitialShown = 0;
+  void SetSdkKey(const std::string&) override {}
+  void SetUserId(const std::string&) override {}
+  void Initialize() override { initialized.Raise(); }
+  void LoadAd(AdFormat, const std::string&) override {}
+  bool IsAdReady(AdFormat, const std::string&) const override { return ready; }
+  void ShowAd(AdFormat format, const std::string& unit) override {
+    AdInfo info;
+    info.AdUnitIdentifier = unit;
+    auto& ev = events(format);
+    ev.displayed.Raise(unit, info);
+    if (format == AdFormat::Rewarded) {
+      ++rewardedShown;
+      ev.rewardReceived.Raise(unit, info);
+    } else {
+      ++interstitialShown;
+    }
+    ev.hidden.Raise(unit, info);
+  }
+  std::string_view platformName() const override { return "FAKE"; }
+};
+
+// ---- Hand-made world data ---------------------------------------------------------------------
+
+/// A room for hand-made room files: every list holds the given points.
+inline Data_Room MakeRoom(int id, std::vector<glm::vec3> items, std::vector<glm::vec3> containers,
+                          std::vector<glm::vec3> players = {{0, 1, 0}}) {
+  Data_Room r;
+  r.Id_Room = id;
+  r.ListDropItemPos = std::move(items);
+  r.ListContainerPos = std::move(containers);
+  r.ListPlayerPos = std::move(players);
+  r.ListPlayerEuler.assign(r.ListPlayerPos.size(), glm::vec3(0, 90, 0));
+  r.ListBluePos = {{static_cast<float>(id) * 10.0f, 0, 20}};
+  return r;
+}
+
+/// A static floor whose top is y = 0 over the whole test area.
+inline engine::GameObject* MakeFloor(engine::Scene& scene) {
+  engine::GameObject* go = scene.CreateGameObject("Floor");
+  go->AddComponent<engine::BoxCollider>(glm::vec3(200, 1, 200), glm::vec3(0, -0.5f, 0));
+  return go;
+}
+
+/// Two rooms, R1 (south, z < 0) and R2 (north), joined by door 102 at the origin (yaw 0: its up
+/// side is north). Door 102 can be iron door 2 (room 2 behind it) and has blocker 102.
+inline MapDefinition TinyMap() {
+  MapDefinition m;
+  m.worldMinX = -10, m.worldMinZ = -10, m.worldMaxX = 10, m.worldMaxZ = 10;
+  MapFloor r1;
+  r1.key = "R1", r1.roomId = 1, r1.x0 = -5, r1.z0 = -5, r1.x1 = 5, r1.z1 = 0;
+  r1.markers.ListBluePos = {{-3, 0, -3}, {3, 0, -3}};
+  r1.markers.ListContainerPos = {{-4, 0, -4}};
+  r1.markers.ListDropItemPos = {{0, 0.5f, -4}};
+  r1.markers.ListBoosterInGamePos = {{2, 0.8f, -4}};
+  r1.markers.ListPlayerPos = {{{-2, 1, -3}, {0, 266, 0}}, {{2, 1, -3}, {0, 0, 0}}};
+  r1.markers.ListCageControllerPos = {{-3, 0, -2}};
+  MapFloor r2 = r1;
+  r2.key = "R2", r2.roomId = 2, r2.z0 = 0, r2.z1 = 5;
+  r2.markers = {};
+  r2.markers.ListBluePos = {{0, 0, 3}};
+  m.rooms = {r1, r2};
+  m.walls = {{"W0", "wall", {{-5.1f, 0, -0.1f}, {-1, 4, 0.1f}}},
+             {"W1", "wall", {{1, 0, -0.1f}, {5.1f, 4, 0.1f}}},
+             {"W2", "lintel", {{-1, 2.6f, -0.1f}, {1, 4, 0.1f}}}};
+  MapDoor d;
+  d.DoorIndex = 102;
+  d.downside = "R1", d.upside = "R2";
+  d.opening = {{-1, 0, -0.1f}, {1, 2.6f, 0.1f}};
+  d.left = {{-1, 0, 0}, {0, 180, 0}};
+  d.right = {{1, 0, 0}, {0, 0, 0}};
+  d.zoneDownside = {{-1.2f, 0, -2.7f}, {1.2f, 2.5f, -0.2f}};
+  d.zoneUpside = {{-1.2f, 0, 0.2f}, {1.2f, 2.5f, 2.7f}};
+  m.doors = {d};
+  MapIronDoor iron;
+  iron.id = 2, iron.DoorIndex = 102, iron.behind = "Upside", iron.approachFloor = "R1";
+  iron.tablet = {{2, 0, -1.1f}, {0, 180, 0}};
+  iron.tabletTrigger = {{1.3f, 0, -1.8f}, {2.7f, 2, -0.4f}};
+  iron.minigame = MINIGAME_TYPE::PIPE;
+  m.ironDoors = {iron};
+  m.doorBlockers = {{102, 102, {{-1.3f, 0, -0.75f}, {1.3f, 2.6f, -0.2f}}}};
+  m.blueCage = {{3, 0, 3}, {0, 0, 0}};
+  m.foodOrangeMachine = {{-3, 0, 3}, {0, 180, 0}};
+  m.foodOrangeTrigger = {{-3.8f, 0, 1.7f}, {-2.2f, 2, 3.5f}};
+  return m;
+}
+
+// ---- Small worlds without the whole game ------------------------------------------------------
+
+/// An engine at the test frame rate with physics, a recording audio device and the player data:
+/// enough for one door, one container or one map without the start-up scene.
+class SmallWorld : public ::testing::Test {
+ protected:
+  explicit SmallWorld(uint64_t seed = 7) : eng(HeadlessOptions(seed)) {
+    eng.SetTargetFrameRate(kFrameRate);
+    eng.Provide<engine::AudioDevice>(&audio);
+    eng.Provide<engine::PhysicsWorld>(&physics);
+    eng.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
+  }
+  /// Advances whole frames until `seconds` of virtual time have passed.
+  void Seconds(float seconds) { eng.StepFrames(Frames(seconds)); }
+
+  engine::Engine eng;
+  engine::NullAudioDevice audio;
+  engine::AudioSystem audioSystem{eng, audio};
+  engine::PhysicsWorld physics{eng};
+};
+
+/// A small world for the level loop's parts: the sounds, the world templates and the object
+/// pool; the game controller and a map of hand-made rooms on request.
+class LevelWorld : public SmallWorld {
+ protected:
+  explicit LevelWorld(uint64_t seed = 11) : SmallWorld(seed) {
+    sound = eng.scene().CreateGameObject("SoundManager")->AddComponent<SoundManager>();
+    sound->LoadClips(engine::ContentDirectory());
+    WorldTemplates::RegisterAll(eng);
+    // The screens register their pooled pieces (carried-items entries, notices); these worlds
+    // have no screens, yet the pool's entries name them.
+    RegisterScreenTemplates(eng.resources());
+    pool = Utils::ResourcesLoad("ObjectPooling")->GetComponent<ObjectPooling>();
+  }
+
+  /// The game controller (which builds the player) over a map whose rooms are `rooms`.
+  void WithController(const std::vector<Data_Room>& rooms) {
+    MapDefinition def;
+    MapBuildOptions mo;
+    mo.renderers = false;
+    mo.roomFileText = RoomFile::Write(rooms);
+    built = MapBuilder::Build(eng.scene(), def, mo);
+    map = built.controller;
+    gm = Utils::ResourcesLoad("GameManager")->GetComponent<GameManager>();
+    player = PlayerController::Existing();
+  }
+  /// The record becomes the running level's, its rooms are put in play, and the level is built.
+  void Assemble(int level, const LevelConfig::Data& record) {
+    PlayerData::Instance()->CurrentLevel(level);
+    gm->_CurrentData = &record;
+    map->ReloadDataMap(&record);
+    gm->CreateMap();
+  }
+  /// A player body on its own (no controller).
+  PlayerController* MakePlayer() {
+    player = Utils::ResourcesLoad("MainCharacter")->GetComponent<PlayerController>();
+    return player;
+  }
+  int Played(SoundManager::SoundType t) const { return testkit::Played(&audio, sound, t); }
+
+  SoundManager* sound = nullptr;
+  ObjectPooling* pool = nullptr;
+  BuiltMap built;
+  MapController* map = nullptr;
+  GameManager* gm = nullptr;
+  PlayerController* player = nullptr;
+};
+
+// ---- The whole game ---------------------------------------------------------------------------
+
+/// Who starts the game: a fresh install, or a player the first-run help no longer greets.
+enum class Returning {
+  No,          ///< a fresh install: the first-run tutorial and the tap hint show
+  Tutorial,    ///< the first-run tutorial is done before the first frame
+  Everything,  ///< after the first frame, the tutorial and the first-tap hint are both done
+};
+
+struct GameOptions {
+  uint64_t seed = 11;
+  int width = 1280;
+  int height = 720;
+  Returning returning = Returning::No;
+  bool fakeAds = true;  ///< the ad manager shows ads through a FakeAdNetwork (see `ads`)
+};
+
+/// The game booted headless through its start-up scene on a GameHost, the first frames run.
+class Game {
+ public:
+  explicit Game(const GameOptions& options = {}) {
+    game::HostOptions o;
+    o.headless = true;
+    o.seed = options.seed;
+    o.width = options.width;
+    o.height = options.height;
+    host = std::make_unique<game::GameHost>(o);
+    host->Boot();
+    if (options.fakeAds) {
+      auto fake = std::make_unique<FakeAdNetwork>();
+      ads = fake.get();
+      if (AdManager* manager = AdManager::Existing()) manager->SetNetwork(std::move(fake));
+    }
+    if (!engine().scene().FindObjectOfType<MapController>(true)) ADD_FAILURE() << "start-up built no map";
+    if (options.returning == Returning::Tutorial) data()->LosingVirginity(0);
+    if (options.returning == Returning::Everything) {
+      host->Step(1);
+      data()->LosingVirginity(0);
+      data()->TapFirstTime(0);
+    }
+    host->Step(2);
+  }
+  // Teardown's events are not part of any test.
+  ~Game() { AnalyticsLogger::SetSink(nullptr); }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  engine::Engine& engine() { return host->engine(); }
+  GameManager* gm() { return GameManager::Existing(); }
+  PlayerController* player() { return PlayerController::Existing(); }
+  PlayerData* data() { return PlayerData::Existing(); }
+  MapController* map() { return MapController::Existing(); }
+  ObjectPooling* pool() { return ObjectPooling::Existing(); }
+  UIManager* ui() { return UIManager::Existing(); }
+  pfb_GamePlay* gameplay() { return ui() ? ui()->pfb_GamePlay : nullptr; }
+  P_Booster* boosters() { return gameplay() ? gameplay()->P_Booster : nullptr; }
+  GAME_STATE state() { return gm() ? gm()->GAMESTATE() : GAME_STATE::DEFAULT; }
+
+  void Step(int frames = 1) { host->Step(frames); }
+  void Seconds(float s) { host->Step(Frames(s)); }
+  /// Steps until `done` holds or `maxSeconds` of game time passed; returns `done()`.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    return StepUntil([this] { host->Step(1); }, done,
+                     static_cast<int>(maxSeconds * static_cast<float>(kFrameRate)));
+  }
+  /// Taps the visible button `name` through the UI event system, then runs one frame.
+  bool Tap(const std::string& name) {
+    const bool ok = host->Tap(name);
+    host->Step(1);
+    return ok;
+  }
+  bool Visible(const std::string& name) {
+    engine::GameObject* go = engine().scene().Find(name);
+    return go && go->activeInHierarchy();
+  }
+  bool Logged(std::string_view event) const { return testkit::Logged(*analytics, event); }
+  /// How often `type` has played on the recording audio device so far.
+  int Played(SoundManager::SoundType type) {
+    return testkit::Played(host->recordingAudio(), SoundManager::Existing(), type);
+  }
+
+  /// Puts the player on `position` for two frames so its volumes meet what is there.
+  void StandOn(const glm::vec3& position) {
+    player()->transform()->SetPosition(position);
+    Step(2);
+  }
+  /// Stands on `position`, then goes back to the spawn point for a frame, so the next visit is
+  /// a fresh entry (the bot walks instead).
+  void Visit(const glm::vec3& position) {
+    StandOn(position);
+    player()->transform()->SetPosition(player()->SpawnPosition);
+    Step(1);
+  }
+  /// Picks up the item (teleporting onto it).
+  void Pick(DropItem* item) { Visit(item->transform()->position()); }
+  /// Walks into the container's delivery volume (its front).
+  void Deliver(Container_Parent* c) { Visit(c->transform()->position() + glm::vec3(0, 0, 1.2f)); }
+  Container_Parent* ContainerFor(PICKUP_ITEM_TYPE type) { return gm()->GetContainerByType(type); }
+
+  /// Presses play for `level` (the booster panel's play button, as tap-to-play does on levels
+  /// 1 and 2) and runs until the level is being played.
+  bool StartLevel(int level) {
+    data()->CurrentLevel(level);
+    pfb_GamePlay* gp = gameplay();
+    if (!gp || !gp->P_Booster) return false;
+    gp->P_Booster->onClickBtnPlay();
+    return RunUntil([this] { return state() == GAME_STATE::RUNNING; }, 15.0f);
+  }
+  /// Starts the stored level from the waiting scene with the tap-to-play button (and the
+  /// booster panel's play button where it shows) and runs until it is being played.
+  bool TapIntoLevel(int level) {
+    data()->CurrentLevel(level);
+    if (!Tap("btnTapToPlay")) return false;
+    if (Visible("btnPlay") && !Tap("btnPlay")) return false;
+    const bool running = RunUntil([this] { return state() == GAME_STATE::RUNNING; }, 15.0f);
+    // The controls shown with the start wake up on the next frame.
+    Step(2);
+    return running;
+  }
+  /// Picks up every item of the level, delivers each kind and walks through the victory door.
+  bool WinCurrentLevel() {
+    GameManager* g = gm();
+    if (!g) return false;
+    std::vector<DropItem*> items = g->listDropItems;
+    for (DropItem* item : items) StandOn(item->transform()->position());
+    std::vector<Container_Parent*> containers = g->ListContainers;
+    for (Container_Parent* c : containers) StandOn(c->transform()->position());
+    VictoryDoor* door = engine().scene().FindObjectOfType<VictoryDoor>();
+    if (!door) return false;
+    StandOn(door->transform()->position());
+    return state() == GAME_STATE::DEFAULT;
+  }
+
+  // Before the host, so its start-up events are recorded.
+  AnalyticsRecorder recorder;
+  std::shared_ptr<RecordingAnalyticsSink> analytics = recorder.sink;
+  std::unique_ptr<game::GameHost> host;
+  FakeAdNetwork* ads = nullptr;  ///< owned by the ad manager; null without `fakeAds`
+};
+
+}  // namespace testkit
