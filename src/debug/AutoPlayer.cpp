@@ -116,8 +116,29 @@ struct FloorGraph {
       edges[static_cast<size_t>(a)].push_back({b, i});
       edges[static_cast<size_t>(b)].push_back({a, i});
     }
+    for (size_t a = 0; a < floors.size(); ++a) {
+      for (size_t b = a + 1; b < floors.size(); ++b) {
+        if (floors[a]->isRoom() || floors[b]->isRoom()) continue;
+        glm::vec3 mid;
+        if (!Joint(static_cast<int>(a), static_cast<int>(b), mid)) continue;
+        edges[a].push_back({static_cast<int>(b), kJoint});
+        edges[b].push_back({static_cast<int>(a), kJoint});
+      }
+    }
+  }
+  static constexpr size_t kJoint = static_cast<size_t>(-1);
+  bool Joint(int ia, int ib, glm::vec3& mid) const {
+    const MapFloor& a = *floors[static_cast<size_t>(ia)];
+    const MapFloor& b = *floors[static_cast<size_t>(ib)];
+    const float ox0 = std::max(a.x0, b.x0), ox1 = std::min(a.x1, b.x1);
+    const float oz0 = std::max(a.z0, b.z0), oz1 = std::min(a.z1, b.z1);
+    if (ox1 < ox0 || oz1 < oz0) return false;
+    if (ox1 - ox0 <= 0.5f && oz1 - oz0 <= 0.5f) return false;
+    mid = glm::vec3((ox0 + ox1) * 0.5f, 0.0f, (oz0 + oz1) * 0.5f);
+    return true;
   }
   bool Passable(size_t i) const {
+    if (i == kJoint) return true;
     const Door* door = doors[i];
     return !door || (!door->isDisable && !door->isIron);
   }
@@ -451,8 +472,12 @@ class LevelBot {
     if (!graph_.Route(graph_.FloorAt(me), graph_.FloorAt(p), route_)) return false;
     length = 0.0f;
     glm::vec3 at = me;
+    int atFloor = graph_.FloorAt(me);
     for (const auto& step : route_) {
-      const glm::vec3& door = map_.doors[step.first].position;
+      glm::vec3 door;
+      if (step.first == FloorGraph::kJoint) graph_.Joint(atFloor, step.second, door);
+      else door = map_.doors[step.first].position;
+      atFloor = step.second;
       length += Flat(at, door);
       at = door;
     }
@@ -470,6 +495,14 @@ class LevelBot {
     std::vector<Waypoint> coarse;
     int at = from;
     for (const auto& [doorIndex, nextFloor] : route_) {
+      if (doorIndex == FloorGraph::kJoint) {
+        glm::vec3 mid;
+        graph_.Joint(at, nextFloor, mid);
+        mid.y = me.y;
+        coarse.push_back({mid, nullptr, false});
+        at = nextFloor;
+        continue;
+      }
       const MapDoor& d = map_.doors[doorIndex];
       const float yaw = glm::radians(d.yaw);
       const glm::vec3 up(std::sin(yaw), 0.0f, std::cos(yaw));  // local +z: down side to up side
