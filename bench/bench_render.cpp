@@ -38,6 +38,23 @@ void BM_AllBuiltinTextures(benchmark::State& state) {
 }
 BENCHMARK(BM_AllBuiltinTextures)->Unit(benchmark::kMillisecond);
 
+// The same with the mip levels, painted as a windowed start does: on worker threads (wall time).
+void BM_AllBuiltinTexturesInBackground(benchmark::State& state) {
+  for (auto _ : state) {
+    TextureLibrary lib;
+    RegisterBuiltinTextures(lib);
+    lib.PaintInBackground();
+    for (TextureId id = 0; id < lib.Count(); ++id) benchmark::DoNotOptimize(lib.GetMipLevels(id).data());
+  }
+}
+BENCHMARK(BM_AllBuiltinTexturesInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MipChainOfTheTesseractAtlas(benchmark::State& state) {
+  const Image atlas = MakeTesseractAtlas();
+  for (auto _ : state) benchmark::DoNotOptimize(MakeMipChain(atlas));
+}
+BENCHMARK(BM_MipChainOfTheTesseractAtlas)->Unit(benchmark::kMillisecond);
+
 void BM_FontBake(benchmark::State& state) {
   for (auto _ : state) {
     FontAtlas font;
@@ -109,6 +126,7 @@ void BM_GlFrame(benchmark::State& state) {
   config.hidden = true;
   config.vsync = false;
   config.msaaSamples = static_cast<int>(state.range(1));
+  config.msaaOnSoftware = true;  // measure what multisampling costs, also on llvmpipe
   std::string error;
   auto window = Window::Create(config, &error);
   if (!window) {

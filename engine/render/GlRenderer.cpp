@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/render/Window.h"
 
 namespace engine {
 namespace {
@@ -174,6 +175,7 @@ class GlRenderer final : public Renderer {
 
   GpuMesh* EnsureMesh(MeshId id);
   GLuint EnsureTexture(TextureId id);
+  GLuint SamplerFor(const TextureSampling& s);
   void BindTexture(TextureId id);
   void UploadPointLights(const FrameDrawList& frame, const int* indices, int count);
   void SelectPointLights(const FrameDrawList& frame, glm::vec3 center, float radius);
@@ -202,6 +204,12 @@ class GlRenderer final : public Renderer {
   std::vector<GpuMesh> gpuMeshes_;
   std::vector<GpuTexture> gpuTextures_;
   GLuint boundTexture_ = 0;
+  // Sampler objects by repeat | mipmaps << 1 | nearest << 2, made on first use.
+  GLuint samplers_[8] = {};
+  GLuint boundSampler_ = 0;
+  // How plain white is sampled in the current pass: like the pass's other textures, so drivers
+  // that compile a shader per sampler state need no extra one for it.
+  TextureSampling whiteSampling_;
 
   GLuint dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
   size_t dynVboBytes_ = 0, dynIboBytes_ = 0;
@@ -235,6 +243,8 @@ GlRenderer::~GlRenderer() {
   }
   for (GpuTexture& t : gpuTextures_)
     if (t.id) glDeleteTextures(1, &t.id);
+  for (GLuint sampler : samplers_)
+    if (sampler) glDeleteSamplers(1, &sampler);
   if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
   if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
   if (dynIbo_) glDeleteBuffers(1, &dynIbo_);
@@ -247,10 +257,7 @@ bool GlRenderer::Init(std::string* error) {
   // Software rasterisers take many extra taps per anisotropic sample (it nearly doubled the
   // frame time under llvmpipe); GPUs do it almost for free.
   const GLubyte* rendererName = glGetString(GL_RENDERER);
-  const std::string name = rendererName ? reinterpret_cast<const char*>(rendererName) : "";
-  const bool software = name.find("llvmpipe") != std::string::npos ||
-                        name.find("softpipe") != std::string::npos ||
-                        name.find("SwiftShader") != std::string::npos;
+  const bool software = IsSoftwareRenderer(rendererName ? reinterpret_cast<const char*>(rendererName) : "");
   anisotropy_ = !software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"));
   lit_.id = LinkProgram(dialect_, kLitVertexShader, kLitFragmentShader, error);
@@ -279,6 +286,7 @@ bool GlRenderer::Init(std::string* error) {
 
   if (font_ && font_->loaded()) {
     fontTexture_ = textures_.Register("ui/font", font_->image(), TextureSampling{false, true, false});
+    textures_.PaintInBackground();  // the atlas's mip levels, made while other textures upload
   }
   // Typical frame sizes, so the first frames do not grow the vectors.
   verts_.reserve(16384);
@@ -340,27 +348,43 @@ GLuint GlRenderer::EnsureTexture(TextureId id) {
   const uint32_t version = textures_.Version(id);
   if (t.id && t.version == version) return t.id;
   const Image& img = textures_.GetImage(id);
-  const TextureSampling& s = textures_.Sampling(id);
+  // The mip levels come from the library (painted on the CPU, often on a worker thread):
+  // glGenerateMipmap costs a shader compile per texture shape on software rasterisers.
+  const std::vector<Image>& mips = textures_.GetMipLevels(id);
   if (!t.id) glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   boundTexture_ = t.id;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                img.pixels.data());
-  const GLint wrap = s.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, s.nearest ? GL_NEAREST : GL_LINEAR);
-  if (s.mipmaps) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    if (anisotropy_ && s.repeat)
-      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, kTextureAnisotropy);
-  } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, s.nearest ? GL_NEAREST : GL_LINEAR);
+  for (size_t level = 0; level < mips.size(); ++level) {
+    const Image& m = mips[level];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, m.width, m.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, m.pixels.data());
   }
+  // Filtering and wrapping live in the sampler objects; the level range makes the texture complete.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(mips.size()));
   t.version = version;
   return t.id;
+}
+
+GLuint GlRenderer::SamplerFor(const TextureSampling& s) {
+  GLuint& sampler = samplers_[(s.repeat ? 1 : 0) | (s.mipmaps ? 2 : 0) | (s.nearest ? 4 : 0)];
+  if (sampler) return sampler;
+  glGenSamplers(1, &sampler);
+  const GLint wrap = s.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s.nearest ? GL_NEAREST : GL_LINEAR);
+  if (s.mipmaps) {
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (anisotropy_ && s.repeat)
+      glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, kTextureAnisotropy);
+  } else {
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, s.nearest ? GL_NEAREST : GL_LINEAR);
+  }
+  return sampler;
 }
 
 void GlRenderer::BindTexture(TextureId id) {
@@ -368,6 +392,12 @@ void GlRenderer::BindTexture(TextureId id) {
   if (name != boundTexture_) {
     glBindTexture(GL_TEXTURE_2D, name);
     boundTexture_ = name;
+  }
+  const TextureId known = id < textures_.Count() ? id : kWhiteTexture;
+  const GLuint sampler = SamplerFor(known == kWhiteTexture ? whiteSampling_ : textures_.Sampling(known));
+  if (sampler != boundSampler_) {
+    glBindSampler(0, sampler);
+    boundSampler_ = sampler;
   }
 }
 
@@ -640,6 +670,7 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
   lastWidth_ = width;
   lastHeight_ = height;
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
+  glBindSampler(0, boundSampler_);
 
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -657,6 +688,7 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
   const float fogDensity = frame.fog.enabled ? std::max(frame.fog.density, 0.0f) : 0.0f;
 
   // --- lit meshes ---
+  whiteSampling_ = TextureSampling{true, true, false};  // as the surfaces
   glUseProgram(lit_.id);
   glUniform1i(lit_.tex, 0);
   glActiveTexture(GL_TEXTURE0);
@@ -736,6 +768,7 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
   BuildUi(frame, worldBatches);
   if (!batches_.empty()) {
     UploadDynamic();
+    whiteSampling_ = TextureSampling{false, true, false};  // as the sprites and the font
     glUseProgram(unlit_.id);
     glUniform1i(unlit_.tex, 0);
     glEnable(GL_BLEND);

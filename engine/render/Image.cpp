@@ -1,6 +1,7 @@
 // Image helpers and PNG output through stb_image_write (implementation lives in libstb).
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,6 +41,39 @@ glm::u8vec4 Image::SampleRepeat(glm::vec2 uv) const {
   if (x >= width) x = width - 1;
   if (y >= height) y = height - 1;
   return Get(x, y);
+}
+
+Image HalfSize(const Image& image) {
+  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4)
+    return Image();
+  Image out(std::max(image.width / 2, 1), std::max(image.height / 2, 1));
+  // A side of length 1 stays 1: its single row or column is averaged with itself.
+  const int dx = image.width > 1 ? 1 : 0, dy = image.height > 1 ? 1 : 0;
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* row0 = image.At(0, y * 2);
+    const uint8_t* row1 = image.At(0, y * 2 + dy);
+    uint8_t* dst = out.At(0, y);
+    for (int x = 0; x < out.width; ++x) {
+      const int a = x * 8, b = a + dx * 4;
+      for (int c = 0; c < 4; ++c) {
+        const int sum = row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c];
+        dst[x * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<Image> MakeMipChain(const Image& image) {
+  std::vector<Image> levels;
+  if (image.empty()) return levels;
+  for (int w = image.width, h = image.height; w > 1 || h > 1;
+       w = std::max(w / 2, 1), h = std::max(h / 2, 1)) {
+    Image next = HalfSize(levels.empty() ? image : levels.back());
+    if (next.empty()) return {};  // pixels do not match the stated size
+    levels.push_back(std::move(next));
+  }
+  return levels;
 }
 
 bool IsBlank(const Image& image, int tolerance) {

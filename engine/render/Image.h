@@ -27,6 +27,15 @@ struct Image {
   glm::u8vec4 SampleRepeat(glm::vec2 uv) const;
 };
 
+/// The next mip level down: half the size in each direction (at least 1), every texel the rounded
+/// average of the 2x2 texels above it (the last row or column of an odd size is left out), the box
+/// filter GPUs use to generate mipmaps. Channels are averaged as stored (straight alpha). Empty
+/// when `image` is empty or its pixels do not match its size.
+Image HalfSize(const Image& image);
+/// Mip levels 1..n of `image`, each HalfSize of the one before, down to 1x1. Empty for a 1x1
+/// image, and for an empty one or one whose pixels do not match its size.
+std::vector<Image> MakeMipChain(const Image& image);
+
 /// True when every pixel is within `tolerance` (per channel) of the first one: nothing was drawn.
 bool IsBlank(const Image& image, int tolerance = 2);
 

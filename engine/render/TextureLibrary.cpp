@@ -1,40 +1,97 @@
-// The texture registry and the list of built-in procedural textures.
+// The texture registry, its background painters and the list of built-in procedural textures.
 #include "engine/render/TextureLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "engine/render/ProceduralTextures.h"
 
 namespace engine {
+namespace {
 
-TextureLibrary::TextureLibrary() { Put(tex::kWhite, nullptr, MakeWhiteTexture(), true, {true, false, true}); }
+// Enough to paint every built-in in the time the slowest one takes; more would only compete
+// with the driver, which is loading on the main thread meanwhile.
+constexpr unsigned kMaxPainters = 8;
+
+bool Malformed(const Image& image) {
+  return image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4;
+}
+
+}  // namespace
+
+// One texture painted off the main thread. The worker writes `image` and `mips`; the main thread
+// reads them only after `done` is ready.
+struct TextureLibrary::PaintJob {
+  std::packaged_task<void()> task;
+  std::future<void> done;
+  Image image;
+  std::vector<Image> mips;
+};
+
+// The jobs of one PaintInBackground call and the workers that take them in order.
+struct TextureLibrary::PaintQueue {
+  std::vector<std::shared_ptr<PaintJob>> jobs;
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> finished{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+
+  bool RunNext() {
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const size_t i = next.fetch_add(1);
+    if (i >= jobs.size()) return false;
+    jobs[i]->task();
+    ++finished;
+    return true;
+  }
+  bool Done() const { return finished.load() == jobs.size(); }
+  ~PaintQueue() {
+    stop = true;
+    for (std::thread& t : workers) t.join();
+  }
+};
+
+TextureLibrary::TextureLibrary() {
+  // Plain white looks the same under any filter. Sampling it like the surfaces (with a full mip
+  // chain) lets drivers that compile a shader per sampler state reuse the surfaces' shader.
+  Put(tex::kWhite, nullptr, MakeWhiteTexture(), true, {true, true, false}, PaintThread::Main);
+}
+
+TextureLibrary::~TextureLibrary() { queues_.clear(); }
 
 TextureId TextureLibrary::Put(std::string name, Generator generator, Image image, bool generated,
-                              TextureSampling sampling) {
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
-    if (e.name != name) continue;
-    e.generator = std::move(generator);
-    e.image = std::move(image);
-    e.generated = generated;
-    e.sampling = sampling;
-    ++e.version;
-    return static_cast<TextureId>(i);
-  }
+                              TextureSampling sampling, PaintThread thread) {
   Entry e;
-  e.name = std::move(name);
   e.generator = std::move(generator);
   e.image = std::move(image);
   e.generated = generated;
   e.sampling = sampling;
+  e.thread = thread;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& old = entries_[i];
+    if (old.name != name) continue;
+    // A worker still painting the old texture finishes into its own job, which nobody reads.
+    e.name = std::move(old.name);
+    e.version = old.version + 1;
+    old = std::move(e);
+    return static_cast<TextureId>(i);
+  }
+  e.name = std::move(name);
   entries_.push_back(std::move(e));
   return static_cast<TextureId>(entries_.size() - 1);
 }
 
-TextureId TextureLibrary::Register(std::string name, Generator generator, TextureSampling sampling) {
-  return Put(std::move(name), std::move(generator), Image(), false, sampling);
+TextureId TextureLibrary::Register(std::string name, Generator generator, TextureSampling sampling,
+                                   PaintThread thread) {
+  return Put(std::move(name), std::move(generator), Image(), false, sampling, thread);
 }
 
 TextureId TextureLibrary::Register(std::string name, Image image, TextureSampling sampling) {
-  return Put(std::move(name), nullptr, std::move(image), true, sampling);
+  return Put(std::move(name), nullptr, std::move(image), true, sampling, PaintThread::Main);
 }
 
 TextureId TextureLibrary::Find(std::string_view name) const {
@@ -49,16 +106,94 @@ bool TextureLibrary::Contains(std::string_view name) const {
   return false;
 }
 
-const Image& TextureLibrary::GetImage(TextureId id) {
+bool TextureLibrary::RunQueuedJob() {
+  for (const std::unique_ptr<PaintQueue>& q : queues_)
+    if (q->RunNext()) return true;
+  return false;
+}
+
+TextureLibrary::Entry& TextureLibrary::Ready(TextureId id) {
   if (id >= entries_.size()) id = kWhiteTexture;
   Entry& e = entries_[id];
+  if (e.job) {
+    std::shared_ptr<PaintJob> job = std::move(e.job);
+    // Rather than idle, paint what is still queued; with no worker left that is what finishes it.
+    while (job->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      if (!RunQueuedJob()) {
+        job->done.wait();
+        break;
+      }
+    }
+    job->done.get();  // a generator's exception surfaces here, as it would painting in place
+    e.image = std::move(job->image);
+    e.mips = std::move(job->mips);
+    e.generated = true;
+    e.mipsMade = e.sampling.mipmaps;
+  }
   if (!e.generated) {
     if (e.generator) e.image = e.generator();
     e.generated = true;
-    // A generator that fails to paint must not leave a hole: show white instead.
-    if (e.image.empty()) e.image = MakeWhiteTexture();
   }
-  return e.image;
+  // A generator that fails to paint must not leave a hole: show white instead.
+  if (Malformed(e.image)) {
+    e.image = MakeWhiteTexture();
+    e.mipsMade = false;
+  }
+  return e;
+}
+
+const Image& TextureLibrary::GetImage(TextureId id) { return Ready(id).image; }
+
+const std::vector<Image>& TextureLibrary::GetMipLevels(TextureId id) {
+  Entry& e = Ready(id);
+  if (!e.mipsMade) {
+    e.mips = e.sampling.mipmaps ? MakeMipChain(e.image) : std::vector<Image>();
+    e.mipsMade = true;
+  }
+  return e.mips;
+}
+
+void TextureLibrary::PaintInBackground() {
+  // Queues whose jobs all ran only hold workers that are leaving: join them (the jobs live on in
+  // their entries until read).
+  std::erase_if(queues_, [](const std::unique_ptr<PaintQueue>& q) { return q->Done(); });
+  auto queue = std::make_unique<PaintQueue>();
+  for (Entry& e : entries_) {
+    if (e.job) continue;
+    const bool paint = !e.generated && e.generator && e.thread == PaintThread::AnyThread;
+    // Ready pixels that still need their mip levels hand the image to the job and get it back.
+    const bool mipsOnly = e.generated && !e.mipsMade && e.sampling.mipmaps && !Malformed(e.image);
+    if (!paint && !mipsOnly) continue;
+    auto job = std::make_shared<PaintJob>();
+    Generator generator;
+    if (paint) {
+      generator = e.generator;  // the job's own copy: replacing the entry cannot pull it away
+    } else {
+      job->image = std::move(e.image);
+    }
+    job->task = std::packaged_task<void()>(
+        [j = job.get(), generator = std::move(generator), mipmaps = e.sampling.mipmaps] {
+          if (generator) j->image = generator();
+          if (mipmaps && !Malformed(j->image)) j->mips = MakeMipChain(j->image);
+        });
+    job->done = job->task.get_future();
+    e.job = job;
+    queue->jobs.push_back(std::move(job));
+  }
+  if (queue->jobs.empty()) return;
+  const unsigned cores = std::thread::hardware_concurrency();
+  const size_t count = std::min<size_t>({cores > 1 ? cores - 1 : 1, kMaxPainters, queue->jobs.size()});
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      queue->workers.emplace_back([q = queue.get()] {
+        while (q->RunNext()) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads: whatever no worker takes is painted when it is asked for
+    }
+  }
+  queues_.push_back(std::move(queue));
 }
 
 const TextureSampling& TextureLibrary::Sampling(TextureId id) const {
@@ -77,26 +212,29 @@ void RegisterBuiltinTextures(TextureLibrary& library) {
   const TextureSampling surface{true, true, false};
   // UI sprites are drawn near their texel size; clamping keeps the edges clean.
   const TextureSampling sprite{false, true, false};
-  library.Register(tex::kTesseract, MakeTesseractAtlas, surface);
-  library.Register(tex::kFoodbox, MakeFoodboxAtlas, surface);
-  library.Register(tex::kFuse, MakeFuseAtlas, surface);
-  library.Register(tex::kFloorTiles, MakeFloorTilesTexture, surface);
-  library.Register(tex::kConcrete, MakeConcreteTexture, surface);
-  library.Register(tex::kWallPanels, MakeWallPanelsTexture, surface);
-  library.Register(tex::kDoor, MakeDoorTexture, surface);
-  library.Register(tex::kCircle, MakeCircleSprite, sprite);
-  library.Register(tex::kButtonRound, MakeRoundButtonSprite, sprite);
-  library.Register(tex::kArrow, MakeArrowSprite, sprite);
-  library.Register(tex::kJoystickBase, MakeJoystickBaseSprite, sprite);
-  library.Register(tex::kJoystickKnob, MakeJoystickKnobSprite, sprite);
-  library.Register(tex::kIconTesseract, MakeTesseractIcon, sprite);
-  library.Register(tex::kIconFoodbox, MakeFoodboxIcon, sprite);
-  library.Register(tex::kIconFuse, MakeFuseIcon, sprite);
-  library.Register(tex::kIconPin, MakePinIcon, sprite);
-  library.Register(tex::kIconShield, MakeShieldIcon, sprite);
-  library.Register(tex::kIconSpeed, MakeSpeedIcon, sprite);
-  library.Register(tex::kIconMinimap, MakeMinimapIcon, sprite);
-  library.Register(tex::kGlow, MakeGlowSprite, sprite);
+  // Every built-in painter is a pure function, so all of them may paint on worker threads. The
+  // tesseract atlas is the slowest: first in the queue, it sets the end of the background work.
+  const PaintThread any = PaintThread::AnyThread;
+  library.Register(tex::kTesseract, MakeTesseractAtlas, surface, any);
+  library.Register(tex::kFoodbox, MakeFoodboxAtlas, surface, any);
+  library.Register(tex::kFuse, MakeFuseAtlas, surface, any);
+  library.Register(tex::kFloorTiles, MakeFloorTilesTexture, surface, any);
+  library.Register(tex::kConcrete, MakeConcreteTexture, surface, any);
+  library.Register(tex::kWallPanels, MakeWallPanelsTexture, surface, any);
+  library.Register(tex::kDoor, MakeDoorTexture, surface, any);
+  library.Register(tex::kCircle, MakeCircleSprite, sprite, any);
+  library.Register(tex::kButtonRound, MakeRoundButtonSprite, sprite, any);
+  library.Register(tex::kArrow, MakeArrowSprite, sprite, any);
+  library.Register(tex::kJoystickBase, MakeJoystickBaseSprite, sprite, any);
+  library.Register(tex::kJoystickKnob, MakeJoystickKnobSprite, sprite, any);
+  library.Register(tex::kIconTesseract, MakeTesseractIcon, sprite, any);
+  library.Register(tex::kIconFoodbox, MakeFoodboxIcon, sprite, any);
+  library.Register(tex::kIconFuse, MakeFuseIcon, sprite, any);
+  library.Register(tex::kIconPin, MakePinIcon, sprite, any);
+  library.Register(tex::kIconShield, MakeShieldIcon, sprite, any);
+  library.Register(tex::kIconSpeed, MakeSpeedIcon, sprite, any);
+  library.Register(tex::kIconMinimap, MakeMinimapIcon, sprite, any);
+  library.Register(tex::kGlow, MakeGlowSprite, sprite, any);
 }
 
 }  // namespace engine

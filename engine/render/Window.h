@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -25,7 +26,13 @@ struct WindowConfig {
   bool forceGles = false;
   /// Multisample anti-aliasing samples; falls back to none when the driver refuses.
   int msaaSamples = 4;
+  /// Software rasterisers pay for multisampling with shader compiles while the context opens and
+  /// with four times the per-pixel work, so they get none unless this is set.
+  bool msaaOnSoftware = false;
 };
+
+/// True for GL_RENDERER strings of rasterisers that run on the CPU (llvmpipe, softpipe, SwiftShader).
+bool IsSoftwareRenderer(std::string_view glRenderer);
 
 /// An SDL window and its current GL context. Tries a 3.3 core context first and falls back to
 /// OpenGL ES 3.0. Event polling is not done here (the input layer owns the SDL event queue).
@@ -56,6 +63,8 @@ class Window {
   /// "OpenGL 4.5 (Core Profile) Mesa ..." and the like, for logs.
   const std::string& glVersion() const;
   const std::string& glRenderer() const;
+  /// Multisample samples of the default framebuffer (0: none).
+  int msaaSamples() const;
   /// SDL window id, to match window events.
   uint32_t id() const;
   /// The SDL_Window*, for platform code that needs it.

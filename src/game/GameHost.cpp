@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "engine/audio/AudioDevice.h"
@@ -50,6 +51,9 @@ struct GameHost::Display {
 };
 
 namespace {
+// Taken during static initialisation, so it is as close to process start as portable code gets.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
 // Sprite names used by authored data, mapped onto the built-in UI icons.
 void RegisterSpriteAliases(engine::TextureLibrary& t) {
   const std::pair<const char*, const char*> aliases[] = {
@@ -71,6 +75,10 @@ bool GameHost::OpenDisplay(const HostOptions& options) {
   wc.height = options.height;
   wc.fullscreen = options.fullscreen;
   wc.hidden = options.hiddenWindow;
+  // Textures paint and the font bakes on worker threads while the window and GL context open.
+  d.textures.PaintInBackground();
+  std::string fontError;
+  std::future<bool> fontBaked = std::async([&d, &fontError] { return d.font.LoadDefault(&fontError); });
   std::string error;
   d.window = engine::Window::Create(wc, &error);
   if (!d.window && options.hiddenWindow && !std::getenv("SDL_VIDEODRIVER")) {
@@ -82,8 +90,8 @@ bool GameHost::OpenDisplay(const HostOptions& options) {
     error_ = error;
     return false;
   }
-  if (!d.font.LoadDefault(&error)) {
-    error_ = error;
+  if (!fontBaked.get()) {
+    error_ = fontError;
     return false;
   }
   d.renderer = engine::CreateGlRenderer(d.textures, d.meshes, &d.font, &error);
@@ -91,7 +99,6 @@ bool GameHost::OpenDisplay(const HostOptions& options) {
     error_ = error;
     return false;
   }
-  d.renderer->Preload();
   engine::Log::Info("display: " + d.window->glVersion() + " on " + d.window->glRenderer());
   // No window given: the host presents itself, after a screenshot read-back when asked.
   d.render = std::make_unique<engine::RenderSystem>(*engine_, *d.renderer, d.textures, d.meshes, nullptr);
@@ -180,6 +187,12 @@ int GameHost::RunWindowed(int maxFrames, const std::string& screenshotPath) {
       engine::Log::Info("screenshot: " + screenshotPath + " (" + std::to_string(st.drawCalls) + " draw calls)");
     }
     d.window->SwapBuffers();
+    if (frame == 0) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - kProcessStart);
+      engine::Log::Info("display: first frame after " + std::to_string(ms.count()) + " ms");
+      // The first frame uploaded what it drew; the rest goes up now, before play can need it.
+      d.renderer->Preload();
+    }
     // Pace to the target rate when vsync did not already wait.
     const auto budget = std::chrono::duration<double>(1.0 / engine_->targetFrameRate());
     const auto spent = clock::now() - start;

@@ -108,6 +108,43 @@ TEST_P(GlSmokeTest, FrontFacesFollowTheEngineConvention) {
   EXPECT_TRUE(IsBlank(Draw())) << "back side culled";
 }
 
+// Every point light slot reaches the shader, also the last of four and those picked per mesh
+// when there are more: only the light listed last is near the quad, and the quad turns its colour.
+TEST_P(GlSmokeTest, TheLastListedPointLightLightsTheQuad) {
+  for (int count : {1, 3, 4, 6}) {
+    frame_.Clear();
+    frame_.pointLights.clear();
+    frame_.camera.position = {0, 0, -1.5f};
+    frame_.ambient = glm::vec3(0.0f);
+    for (int k = 0; k + 1 < count; ++k)
+      frame_.pointLights.push_back({{10.0f + static_cast<float>(k), 10, -10}, {1, 0, 0}, 2.0f, 1.0f});
+    frame_.pointLights.push_back({{0, 0, -0.8f}, {0, 1, 0}, 2.0f, 3.0f});
+    frame_.AddMesh(PrimitiveMeshId(PrimitiveType::Quad), Material{}, glm::scale(glm::mat4(1), glm::vec3(2)));
+    const glm::vec3 c = Centre(Draw());
+    EXPECT_GT(c.g, 150.0f) << count << " lights";
+    EXPECT_LT(c.r, 20.0f) << count << " lights";
+  }
+}
+
+// Mip levels are made on the CPU: a minified checkerboard must show their even mix, not black
+// (an incomplete mip chain) nor single checks (level 0 only).
+TEST_P(GlSmokeTest, MinifiedTexturesSampleTheirMipLevels) {
+  Image checker(256, 256);
+  for (int y = 0; y < checker.height; ++y)
+    for (int x = 0; x < checker.width; ++x)
+      checker.Set(x, y, (x + y) % 2 ? glm::u8vec4(255, 0, 0, 255) : glm::u8vec4(0, 0, 255, 255));
+  Material m;
+  m.unlit = true;
+  m.texture = textures_.Register("test/checker", checker);
+  frame_.camera.position = {0, 0, -1.5f};
+  // About 37 pixels across for 256 texels: the level-2 and level-3 mix.
+  frame_.AddMesh(PrimitiveMeshId(PrimitiveType::Quad), m, glm::scale(glm::mat4(1), glm::vec3(0.5f)));
+  const glm::vec3 c = Centre(Draw());
+  EXPECT_NEAR(c.r, 128.0f, 12.0f);
+  EXPECT_NEAR(c.g, 0.0f, 12.0f);
+  EXPECT_NEAR(c.b, 128.0f, 12.0f);
+}
+
 // What the screen shows at a face's centre is the atlas look that the offset selects.
 TEST_P(GlSmokeTest, UvOffsetsShowTheChosenAtlasCell) {
   struct Case {
@@ -194,6 +231,33 @@ TEST_P(GlSmokeTest, LinesParticlesAndUiDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Dialects, GlSmokeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Gles30" : "Core33"; });
+
+TEST(WindowTest, SoftwareRenderersAreNamedAndGetNoMultisampling) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                        {"softpipe", true},
+                        {"Google SwiftShader", true},
+                        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+                        {"Mali-G78", false},
+                        {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
+
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowConfig config;
+  config.width = config.height = 32;
+  config.hidden = true;
+  config.msaaSamples = 4;
+  std::string error;
+  auto window = Window::Create(config, &error);
+  if (!window) GTEST_SKIP() << "no GL context: " << error;
+  testing::PinGlDriverModules();
+  if (IsSoftwareRenderer(window->glRenderer())) {
+    EXPECT_EQ(window->msaaSamples(), 0) << "unless asked for, a software rasteriser gets no multisampling";
+  }
+}
 
 TEST(RenderTestSceneTest, WritesANonBlankScreenshot) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
