@@ -592,30 +592,28 @@ void GameManager::DeactiveUI() {
   if (gp->compass) gp->compass->ClearMarkers();
 }
 
-void GameManager::DeactiveDropItems() {
+namespace {
+// Hides pooled objects, hands them back under the pool and forgets them.
+template <typename T>
+void ReturnToPool(std::vector<T*>& list) {
   ObjectPooling* pool = ObjectPooling::Existing();
-  for (DropItem* item : listDropItems) {
-    if (!item) continue;
-    item->gameObject()->SetActive(false);
-    if (pool) item->transform()->SetParent(pool->transform(), true);
+  for (T* object : list) {
+    if (!object) continue;
+    object->gameObject()->SetActive(false);
+    if (pool) object->transform()->SetParent(pool->transform(), true);
   }
-  listDropItems.clear();
+  list.clear();
 }
+}  // namespace
+
+void GameManager::DeactiveDropItems() { ReturnToPool(listDropItems); }
 
 void GameManager::DeactiveMonters() {
   // The active flame line and every monster of listMonters are hidden here once they join.
   listMonters.clear();
 }
 
-void GameManager::DeactiveContainers() {
-  ObjectPooling* pool = ObjectPooling::Existing();
-  for (Container_Parent* container : ListContainers) {
-    if (!container) continue;
-    container->gameObject()->SetActive(false);
-    if (pool) container->transform()->SetParent(pool->transform(), true);
-  }
-  ListContainers.clear();
-}
+void GameManager::DeactiveContainers() { ReturnToPool(ListContainers); }
 
 void GameManager::DeactiveVictorDoor() {
   std::vector<VictoryDoor*> doors;
