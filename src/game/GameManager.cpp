@@ -213,15 +213,19 @@ void GameManager::OnEndGame() {
 
 void GameManager::OnSetEndState(END_STATE /*state*/) { GAMESTATE(GAME_STATE::DEFAULT); }
 
-void GameManager::Revive() {
+void GameManager::ReleaseControls() {
   if (pfb_JoystickController* js = Joystick()) {
-    js->ActiveNormalPopup(true);
     js->SetActiveJS_Look(false);
     if (js->LeftZone) js->LeftZone->SetActive(false);
     js->SetActiveBox(false);
   }
   if (CartonBox* box = CartonBox::Instance()) box->ResetBox();
   if (PlayerController) PlayerController->ResetCameraRoot();
+}
+
+void GameManager::Revive() {
+  if (pfb_JoystickController* js = Joystick()) js->ActiveNormalPopup(true);
+  ReleaseControls();
   RunTransition(
       [this] {
         DeactiveMonters();
@@ -243,13 +247,7 @@ void GameManager::Revive() {
 void GameManager::BackToWaitingScene() {
   StopAllMonster();
   if (pfb_GamePlay* gp = GamePlay()) gp->OnEnable_NavObj(false);
-  if (pfb_JoystickController* js = Joystick()) {
-    js->SetActiveJS_Look(false);
-    if (js->LeftZone) js->LeftZone->SetActive(false);
-    js->SetActiveBox(false);
-  }
-  if (CartonBox* box = CartonBox::Instance()) box->ResetBox();
-  if (PlayerController) PlayerController->ResetCameraRoot();
+  ReleaseControls();
   RunTransition(
       [this] {
         DeactiveAllObject();

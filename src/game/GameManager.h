@@ -129,6 +129,8 @@ class GameManager : public MonoSingleton<GameManager>, public IEndGame, public I
   void OnDestroy() override;
 
  private:
+  /// Look pad and move zone off, box button off, out of the box, camera root back on the body.
+  void ReleaseControls();
   /// One Orange tick: counts down while RUNNING; at 0 the flame line comes out.
   void OrangeTick(MONSTER_TYPE type, bool reviewOnly);
   void SpawnDropItem(PICKUP_ITEM_TYPE type, const glm::vec3& position);
