@@ -4,15 +4,17 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -46,58 +48,103 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 
 void Prefs::Load() {
   if (path_.empty()) return;
-  std::error_code ec;
-  if (!fs::exists(path_, ec)) return;
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::string text, error;
+  switch (ReadRegularFile(path_, FileLimits::kPrefs, "preferences file", text, error)) {
+    case ReadStatus::Missing: return;
+    case ReadStatus::Refused: SetAside(error); return;
+    case ReadStatus::Ok: break;
+  }
+  if (!JsonDepthWithin(text)) {
+    SetAside("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    return;
+  }
   try {
-    auto doc = nlohmann::json::parse(buffer.str());
-    if (!doc.is_object()) throw std::runtime_error("top level is not an object");
+    auto doc = nlohmann::json::parse(text);
+    if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
     std::map<std::string, int> ints;
-    std::map<std::string, std::string> strings;
-    if (doc.contains("ints")) {
-      for (auto& [k, v] : doc.at("ints").items()) ints[k] = v.get<int>();
-    }
-    if (doc.contains("strings")) {
-      for (auto& [k, v] : doc.at("strings").items()) strings[k] = v.get<std::string>();
+    std::map<std::string, std::string> strings, others;
+    std::vector<std::string> outOfRange;
+    for (auto& [member, value] : doc.items()) {
+      if (member == "ints") {
+        if (!value.is_object()) throw std::runtime_error("\"ints\" is not an object");
+        for (auto& [k, v] : value.items()) {
+          if (!v.is_number()) throw std::runtime_error("\"ints\"." + k + " is not a number");
+          // Integers in range only: a double such as 1e300 would convert with undefined behaviour.
+          const bool fits = v.is_number_integer()
+                                ? (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                                          : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
+                                : false;
+          if (fits) {
+            ints[k] = static_cast<int>(v.get<int64_t>());
+          } else {
+            outOfRange.push_back(k + " = " + v.dump());
+          }
+        }
+      } else if (member == "strings") {
+        if (!value.is_object()) throw std::runtime_error("\"strings\" is not an object");
+        for (auto& [k, v] : value.items()) {
+          if (!v.is_string()) throw std::runtime_error("\"strings\"." + k + " is not a string");
+          strings[k] = v.get<std::string>();
+        }
+      } else {
+        others[member] = value.dump();  // written back unchanged on the next save
+      }
     }
     ints_ = std::move(ints);
     strings_ = std::move(strings);
+    otherMembers_ = std::move(others);
+    for (const std::string& bad : outOfRange) {
+      Log::Warning("Preferences file " + path_ + ": " + bad + " is not a whole number in the int range; using the default.");
+    }
   } catch (const std::exception& e) {
-    // Keep the damaged file for inspection instead of overwriting it on the next write.
-    std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    setAsidePath_ = path_ + ".damaged-" + stamp;
-    for (int n = 2; fs::exists(setAsidePath_, ec); ++n) setAsidePath_ = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
-    fs::rename(path_, setAsidePath_, ec);
-    if (ec) setAsidePath_.clear();
-    Log::Warning("Preferences file " + path_ + " is damaged (" + e.what() + "); " +
-                 (setAsidePath_.empty() ? std::string("could not move it aside")
-                                        : "moved it to " + setAsidePath_) +
-                 "; starting on defaults.");
-    ints_.clear();
-    strings_.clear();
+    SetAside(e.what());
   }
+}
+
+void Prefs::SetAside(const std::string& why) {
+  // Keep the damaged file for inspection instead of overwriting it on the next write.
+  std::error_code ec;
+  std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  setAsidePath_ = path_ + ".damaged-" + stamp;
+  for (int n = 2; fs::symlink_status(setAsidePath_, ec).type() != fs::file_type::not_found; ++n)
+    setAsidePath_ = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
+  fs::rename(path_, setAsidePath_, ec);
+  if (ec) setAsidePath_.clear();
+  Log::Warning("Preferences file " + path_ + " is damaged (" + why + "); " +
+               (setAsidePath_.empty() ? std::string("could not move it aside") : "moved it to " + setAsidePath_) +
+               "; starting on defaults.");
+  ints_.clear();
+  strings_.clear();
+  otherMembers_.clear();
 }
 
 void Prefs::Save() {
   if (path_.empty()) return;
-  nlohmann::json doc = {{"ints", nlohmann::json::object()}, {"strings", nlohmann::json::object()}};
+  nlohmann::json doc = nlohmann::json::object();
+  for (auto& [k, v] : otherMembers_) doc[k] = nlohmann::json::parse(v);
+  doc["ints"] = nlohmann::json::object();
+  doc["strings"] = nlohmann::json::object();
   for (auto& [k, v] : ints_) doc["ints"][k] = v;
   for (auto& [k, v] : strings_) doc["strings"][k] = v;
   const std::string text = doc.dump(2) + "\n";
-  const std::string tmp = path_ + ".tmp";
 
+  // A temporary file of this write alone: mkostemp creates it exclusively (O_EXCL), so a planted
+  // link is never followed and two copies of the game never write into each other's file. The
+  // rename replaces the directory entry; it never writes through a link at `path_`.
+  std::string tmp = path_ + ".tmp-XXXXXX";
   bool ok = false;
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd >= 0) {
-    ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::fchmod(fd, 0644) == 0;
+    ok = ok && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), path_.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
+    if (!ok) ::unlink(tmp.c_str());
   }
   if (!ok && !writeFailed_) {
     Log::Warning("Cannot write preferences to " + path_ + "; changes are kept in memory for this run.");

@@ -5,11 +5,14 @@
 
 namespace engine {
 
-/// A persistent key/value store of ints and strings backed by one JSON file.
-/// Every Set* writes the whole file through a temporary file and a rename, so a crash
-/// never leaves it half written. A damaged file is moved aside (".damaged-<time>") with a
-/// warning and play starts on defaults; an unwritable location is reported once and the
-/// store keeps working in memory. An empty path means memory only.
+/// A persistent key/value store of ints and strings backed by one JSON file
+/// `{"ints": {...}, "strings": {...}}`. Every Set* writes the whole file through a temporary
+/// file of its own (created exclusively, never through a link) and a rename, so a crash never
+/// leaves it half written and two writers never share a temporary file. A damaged file (bad
+/// JSON, wrong shape, not a regular file, over the size cap) is moved aside (".damaged-<time>")
+/// with a warning and play starts on defaults. A number out of the int range is reported and
+/// reads as absent. Unknown top-level members are kept as they were. An unwritable location is
+/// reported once and the store keeps working in memory. An empty path means memory only.
 class Prefs {
  public:
   explicit Prefs(std::string path = {});
@@ -28,11 +31,13 @@ class Prefs {
 
  private:
   void Load();
+  void SetAside(const std::string& why);
   void Save();
 
   std::string path_;
   std::map<std::string, int> ints_;
   std::map<std::string, std::string> strings_;
+  std::map<std::string, std::string> otherMembers_;  ///< unknown top-level members, as JSON text
   bool writeFailed_ = false;
   std::string setAsidePath_;
 };

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -68,7 +70,12 @@ TEST(PrefsTest, WritesThroughAndSurvivesReload) {
 TEST(PrefsTest, DamagedFileIsSetAsideAndDefaultsUsed) {
   TempDir dir;
   const std::string file = (dir.path / "prefs.json").string();
-  for (const char* damage : {"{\"ints\": {\"Coin\": 3", "[1,2]", "{\"ints\": {\"Coin\": \"x\"}}", ""}) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& damage :
+       {std::string("{\"ints\": {\"Coin\": 3"), std::string("[1,2]"), std::string("{\"ints\": {\"Coin\": \"x\"}}"),
+        std::string(""), std::string("{\"ints\": [5, 6]}"), std::string("{\"ints\": 5}"), std::string("null"),
+        std::string("{\"strings\": {\"BundleVersion\": 1}}"), std::string("{\"x\": ") + deep + "}",
+        std::string(2u << 20, ' ') + "{}"}) {
     { std::ofstream(file) << damage; }
     std::vector<std::string> warnings;
     int id = Log::AddListener([&](LogLevel l, std::string_view m) {
@@ -103,9 +110,10 @@ TEST(PrefsTest, UnwritableDirectoryWarnsOnceAndKeepsValuesInMemory) {
 
 TEST(PrefsTest, UnwritableFileWarnsOnceAndKeepsValuesInMemory) {
   TempDir dir;
-  // A directory where the temporary file should go makes every write fail, even for root.
-  const std::string file = (dir.path / "prefs.json").string();
-  fs::create_directories(file + ".tmp");
+  // A directory that vanished makes every write fail, even for root.
+  const std::string file = (dir.path / "gone" / "prefs.json").string();
+  fs::create_directories(dir.path / "gone");
+  fs::remove(dir.path / "gone");
   int warnings = 0;
   int id = Log::AddListener([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
   Prefs p(file);
@@ -114,6 +122,87 @@ TEST(PrefsTest, UnwritableFileWarnsOnceAndKeepsValuesInMemory) {
   Log::RemoveListener(id);
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(p.GetInt("B"), 2);
+}
+
+TEST(PrefsTest, NumbersOutOfTheIntRangeReadAsDefaultsWithAWarning) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  for (const char* value : {"1e300", "3000000000", "-3000000000", "2.5", "-1e300"}) {
+    { std::ofstream(file) << "{\"ints\": {\"CurrentLevel\": " << value << ", \"Coin\": 4}}"; }
+    std::vector<std::string> warnings;
+    int id = Log::AddListener([&](LogLevel l, std::string_view m) {
+      if (l == LogLevel::Warning) warnings.emplace_back(m);
+    });
+    Prefs p(file);
+    Log::RemoveListener(id);
+    EXPECT_FALSE(p.HasKey("CurrentLevel")) << value;
+    EXPECT_EQ(p.GetInt("CurrentLevel", 1), 1) << value;
+    EXPECT_EQ(p.GetInt("Coin"), 4) << value;
+    ASSERT_EQ(warnings.size(), 1u) << value;
+    EXPECT_NE(warnings[0].find("CurrentLevel"), std::string::npos);
+    EXPECT_TRUE(p.setAsidePath().empty()) << value;
+  }
+}
+
+TEST(PrefsTest, UnknownTopLevelMembersSurviveASave) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  { std::ofstream(file) << R"({"ints": {"Coin": 1}, "cloud": {"id": [1, "a"]}, "v": 2})"; }
+  Prefs(file).SetInt("Coin", 2);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"cloud\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"a\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"v\": 2"), std::string::npos) << text;
+  EXPECT_EQ(Prefs(file).GetInt("Coin"), 2);
+}
+
+TEST(PrefsTest, AFifoIsSetAsideWithoutBlocking) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  Prefs p(file);  // would wait for a writer forever if opened as a file
+  EXPECT_FALSE(p.setAsidePath().empty());
+  p.SetInt("Coin", 3);
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(Prefs(file).GetInt("Coin"), 3);
+}
+
+TEST(PrefsTest, PlantedLinksAreNeverWrittenThrough) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  const fs::path outside = dir.path / "outside.txt";
+  { std::ofstream(outside) << "keep"; }
+  // Links at the old fixed temporary name and at the file itself.
+  fs::create_symlink(outside, file + ".tmp");
+  Prefs p(file);
+  p.SetInt("Coin", 1);
+  fs::remove(file);
+  fs::create_symlink(outside, file);
+  p.SetInt("Coin", 2);
+  std::ifstream in(outside);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "keep");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_EQ(Prefs(file).GetInt("Coin"), 2);
+}
+
+TEST(PrefsTest, TwoWritersOnOneFileNeverLoseAWrite) {
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.json").string();
+  Prefs a(file), b(file);
+  std::thread ta([&] { for (int i = 0; i < 300; ++i) a.SetInt("A", i); });
+  std::thread tb([&] { for (int i = 0; i < 300; ++i) b.SetInt("B", i); });
+  ta.join();
+  tb.join();
+  EXPECT_FALSE(a.writeFailed());
+  EXPECT_FALSE(b.writeFailed());
+  Prefs after(file);
+  EXPECT_TRUE(after.setAsidePath().empty());
+  EXPECT_TRUE(after.GetInt("A", -1) == 299 || after.GetInt("B", -1) == 299);  // the last writer wins
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);  // no temporary file is left behind
 }
 
 TEST(MathTest, EulerRoundTrip) {
