@@ -10,11 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "engine/core/FileRead.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -132,22 +128,10 @@ void Prefs::Save() {
   for (auto& [k, v] : strings_) doc["strings"][k] = v;
   const std::string text = doc.dump(2) + "\n";
 
-  // A temporary file of this write alone: mkostemp creates it exclusively (O_EXCL), so a planted
-  // link is never followed and two copies of the game never write into each other's file. The
-  // rename replaces the directory entry; it never writes through a link at `path_`.
-  std::string tmp = path_ + ".tmp-XXXXXX";
-  bool ok = false;
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd >= 0) {
-    ok = ::fchmod(fd, 0644) == 0;
-    ok = ok && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(tmp.c_str(), path_.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-  }
+  std::string error;
+  const bool ok = ReplaceFile(path_, text, error);
   if (!ok && !writeFailed_) {
-    Log::Warning("Cannot write preferences to " + path_ + "; changes are kept in memory for this run.");
+    Log::Warning("Cannot write preferences to " + path_ + " (" + error + "); changes are kept in memory for this run.");
   }
   writeFailed_ = writeFailed_ || !ok;
 }

@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <glm/glm.hpp>
 #include <utility>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -37,7 +37,7 @@ constexpr uint16_t kFlagWalk = 1;
 constexpr int64_t kMaxGridCells = 16 * 1024 * 1024;
 constexpr int kMaxGridSide = 8192;
 // A cache file is a few megabytes at most; anything far larger is not ours.
-constexpr std::uintmax_t kMaxCacheFileBytes = 256u * 1024u * 1024u;
+constexpr std::size_t kMaxCacheFileBytes = 256u * 1024u * 1024u;
 
 uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ULL) {
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -113,6 +113,112 @@ std::string Ms(double ms) {
 // File layout, all native-endian (the cache never leaves the machine that wrote it):
 // magic u32, version u32, key u64, settings 12 x f32, data size u32, reserved u32, checksum u64, data.
 constexpr size_t kHeaderBytes = 4 + 4 + 8 + 12 * 4 + 4 + 4 + 8;
+
+// Detour trusts a tile's counts and indices; a cache file whose checksum matches can still carry
+// lying ones (a hand edit, a bug in an old writer). Every count and index is checked against the
+// bytes before Detour or the sampling tables see them. Empty when the tile adds up.
+std::string ValidateTile(const unsigned char* data, size_t size) {
+  if (size < sizeof(dtMeshHeader)) return "the tile is shorter than its header";
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a Detour tile";
+  constexpr int kMaxCount = 1 << 20;
+  const int counts[] = {h.polyCount,      h.vertCount,   h.maxLinkCount,    h.detailMeshCount, h.detailVertCount,
+                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount, h.offMeshBase};
+  for (int c : counts) {
+    if (c < 0 || c > kMaxCount) return "a tile count is out of range";
+  }
+  if (h.polyCount < 1 || h.vertCount < 3 || h.vertCount > 0xffff || h.maxLinkCount < 1)
+    return "the tile has too few polygons, vertices or links";
+  if (h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount != h.offMeshBase)
+    return "the tile's polygon counts disagree";
+  for (int k = 0; k < 3; ++k) {
+    if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k]) || h.bmin[k] > h.bmax[k])
+      return "the tile's bounds are not finite";
+  }
+  if (!std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+      !std::isfinite(h.walkableClimb))
+    return "the tile's agent values are not finite";
+
+  // Sections in Detour's order, each padded to 4 bytes.
+  auto align = [](int64_t n) { return (n + 3) & ~int64_t{3}; };
+  const int64_t headerBytes = align(sizeof(dtMeshHeader));
+  const int64_t vertsBytes = align(int64_t{12} * h.vertCount);
+  const int64_t polysBytes = align(int64_t{sizeof(dtPoly)} * h.polyCount);
+  const int64_t linksBytes = align(int64_t{sizeof(dtLink)} * h.maxLinkCount);
+  const int64_t detailMeshBytes = align(int64_t{sizeof(dtPolyDetail)} * h.detailMeshCount);
+  const int64_t detailVertBytes = align(int64_t{12} * h.detailVertCount);
+  const int64_t detailTriBytes = align(int64_t{4} * h.detailTriCount);
+  const int64_t bvBytes = align(int64_t{sizeof(dtBVNode)} * h.bvNodeCount);
+  const int64_t offMeshBytes = align(int64_t{sizeof(dtOffMeshConnection)} * h.offMeshConCount);
+  const int64_t total = headerBytes + vertsBytes + polysBytes + linksBytes + detailMeshBytes + detailVertBytes +
+                        detailTriBytes + bvBytes + offMeshBytes;
+  if (total != static_cast<int64_t>(size)) return "the tile's size does not match its counts";
+
+  const unsigned char* p = data + headerBytes;
+  auto floatsFinite = [](const unsigned char* at, int count) {
+    for (int i = 0; i < count; ++i) {
+      float f;
+      std::memcpy(&f, at + 4 * i, 4);
+      if (!std::isfinite(f)) return false;
+    }
+    return true;
+  };
+  if (!floatsFinite(p, h.vertCount * 3)) return "a tile vertex is not finite";
+  p += vertsBytes;
+  std::vector<dtPoly> polys(static_cast<size_t>(h.polyCount));
+  std::memcpy(polys.data(), p, sizeof(dtPoly) * polys.size());
+  p += polysBytes + linksBytes;
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& poly = polys[static_cast<size_t>(i)];
+    const bool offMesh = i >= h.offMeshBase;
+    if (poly.getType() != (offMesh ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
+      return "polygon " + std::to_string(i) + " has the wrong type";
+    if (poly.vertCount < (offMesh ? 2 : 3) || poly.vertCount > DT_VERTS_PER_POLYGON)
+      return "polygon " + std::to_string(i) + " has " + std::to_string(poly.vertCount) + " vertices";
+    for (int k = 0; k < poly.vertCount; ++k) {
+      if (poly.verts[k] >= h.vertCount) return "polygon " + std::to_string(i) + " names a missing vertex";
+      const unsigned short nei = poly.neis[k];
+      if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
+        return "polygon " + std::to_string(i) + " names a missing neighbour";
+    }
+  }
+  std::vector<dtPolyDetail> details(static_cast<size_t>(h.detailMeshCount));
+  std::memcpy(details.data(), p, sizeof(dtPolyDetail) * details.size());
+  p += detailMeshBytes;
+  if (!floatsFinite(p, h.detailVertCount * 3)) return "a detail vertex is not finite";
+  p += detailVertBytes;
+  const unsigned char* tris = p;
+  p += detailTriBytes;
+  for (int i = 0; i < h.detailMeshCount; ++i) {
+    const dtPolyDetail& d = details[static_cast<size_t>(i)];
+    const int polyVerts = polys[static_cast<size_t>(i)].vertCount;
+    if (int64_t{d.vertBase} + d.vertCount > h.detailVertCount || int64_t{d.triBase} + d.triCount > h.detailTriCount)
+      return "detail mesh " + std::to_string(i) + " reaches past the detail data";
+    for (int t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = tris + 4 * (size_t{d.triBase} + static_cast<size_t>(t));
+      for (int k = 0; k < 3; ++k) {
+        if (tri[k] >= polyVerts + d.vertCount) return "detail mesh " + std::to_string(i) + " names a missing vertex";
+      }
+    }
+  }
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    dtBVNode node;
+    std::memcpy(&node, p + sizeof(dtBVNode) * static_cast<size_t>(i), sizeof node);
+    if (node.i >= h.polyCount || (node.i < 0 && int64_t{i} - node.i > h.bvNodeCount))
+      return "bounding-volume node " + std::to_string(i) + " points outside the tile";
+  }
+  p += bvBytes;
+  for (int i = 0; i < h.offMeshConCount; ++i) {
+    dtOffMeshConnection con;
+    std::memcpy(&con, p + sizeof(dtOffMeshConnection) * static_cast<size_t>(i), sizeof con);
+    if (con.poly != static_cast<unsigned short>(h.offMeshBase + i) || !std::isfinite(con.rad) ||
+        !floatsFinite(reinterpret_cast<const unsigned char*>(con.pos), 6))
+      return "off-mesh connection " + std::to_string(i) + " does not add up";
+  }
+  return {};
+}
+
 
 }  // namespace
 
@@ -614,6 +720,7 @@ bool NavMesh::Deserialize(const uint8_t* data, size_t size, std::string* error) 
   const NavBuildSettings parsed = SettingsFromArray(settings);
   if (!parsed.Validate().empty()) return reject("bad settings");
   if (dataSize == 0 || dataSize > static_cast<uint32_t>(INT32_MAX)) return reject("bad data size");
+  if (std::string why = ValidateTile(p, dataSize); !why.empty()) return reject(why);
 
   // Detour keeps and later frees the blob, which must come from its own allocator (and be aligned).
   auto* blob = static_cast<unsigned char*>(dtAlloc(dataSize, DT_ALLOC_PERM));
@@ -636,53 +743,30 @@ bool NavMesh::LoadOrBuild(const NavGeometry& geometry, const NavBuildSettings& s
   const uint64_t key = CacheKey(geometry, settings);
   const std::string path = CachePath(cacheDir, key);
   std::error_code ec;
-  if (fs::exists(path, ec)) {
-    const auto started = std::chrono::steady_clock::now();
-    std::string why;
-    const std::uintmax_t fileSize = fs::file_size(path, ec);
-    if (ec || fileSize > kMaxCacheFileBytes) {
-      why = ec ? ec.message() : "file too large";
-    } else {
-      std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-      std::ifstream in(path, std::ios::binary);
-      if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        why = "read failed";
-      } else if (Deserialize(bytes.data(), bytes.size(), &why)) {
-        if (impl_->key == key) {
-          impl_->fromCache = true;
-          const double ms =
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-          Log::Info("navmesh: loaded " + std::to_string(polygonCount()) + " polygons from " + path + " in " +
-                    Ms(ms));
-          return true;
-        }
-        why = "it holds another mesh";
+  const auto started = std::chrono::steady_clock::now();
+  std::string text, why;
+  const ReadStatus read = ReadRegularFile(path, kMaxCacheFileBytes, "navmesh cache", text, why);
+  if (read == ReadStatus::Ok) {
+    if (Deserialize(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why)) {
+      if (impl_->key == key) {
+        impl_->fromCache = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        Log::Info("navmesh: loaded " + std::to_string(polygonCount()) + " polygons from " + path + " in " + Ms(ms));
+        return true;
       }
+      why = "it holds another mesh";
     }
-    Log::Warning("navmesh: cache file " + path + " is unusable (" + why + "); rebuilding");
   }
+  if (read != ReadStatus::Missing) Log::Warning("navmesh: cache file " + path + " is unusable (" + why + "); rebuilding");
 
   if (!Build(geometry, settings)) return false;
 
   const std::vector<uint8_t> bytes = Serialize();
   fs::create_directories(cacheDir, ec);
-  // Written beside the target and renamed over it, so a crash never leaves a half-written cache.
-  const std::string temp = path + ".tmp";
-  bool written = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    written = out && out.write(reinterpret_cast<const char*>(bytes.data()),
-                               static_cast<std::streamsize>(bytes.size()))
-                         .flush();
-  }
-  if (written) {
-    fs::rename(temp, path, ec);
-    written = !ec;
-  }
-  if (!written) {
-    fs::remove(temp, ec);
-    Log::Warning("navmesh: could not write cache file " + path);
-  }
+  std::string error;
+  if (!ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
+    Log::Warning("navmesh: could not write cache file " + path + " (" + error + ")");
   return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
+
 using nlohmann::json;
 
 namespace {
@@ -61,6 +63,10 @@ std::vector<glm::vec3> ReadList(const json& room, const char* key, const std::st
 namespace RoomFile {
 
 std::optional<std::vector<Data_Room>> Parse(const std::string& text, std::string& error) {
+  if (!engine::JsonDepthWithin(text)) {
+    error = "room file: nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = "room file: not valid JSON";

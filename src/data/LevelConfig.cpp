@@ -1,10 +1,12 @@
 // Level and monster configuration: lookups and the JSON reader (member names or numbers for enums).
 #include "src/data/LevelConfig.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
 
 using nlohmann::json;
 
@@ -72,11 +74,23 @@ E ReadEnum(const json& j, const char* const (&names)[N], const std::string& wher
   throw FieldError(where + ": expected a name or a number");
 }
 
-int ReadInt(const json& obj, const char* key, int fallback, const std::string& where) {
+// Counts the game loops over (items to spawn, items to move) are bounded here, so a typo such as
+// 1000000 is refused at load instead of spinning at the level start.
+constexpr int kMaxCount = 64;
+// No list of a level record needs more entries than this; ListData itself may hold kMaxLevels.
+constexpr size_t kMaxListLength = 256;
+constexpr size_t kMaxLevels = 1000;
+
+int ReadInt(const json& obj, const char* key, int fallback, const std::string& where, int max = INT32_MAX) {
   if (!obj.contains(key)) return fallback;
   const json& v = obj.at(key);
   if (!v.is_number_integer()) throw FieldError(where + "." + key + ": expected a whole number");
-  return v.get<int>();
+  // Compared as 64-bit: a huge value must not wrap into range.
+  const auto wide = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
+                                           : v.get<int64_t>();
+  if (wide < INT32_MIN || wide > max)
+    throw FieldError(where + "." + key + ": " + v.dump() + " is more than the limit of " + std::to_string(max));
+  return static_cast<int>(wide);
 }
 
 float ReadFloat(const json& obj, const char* key, float fallback, const std::string& where) {
@@ -86,11 +100,14 @@ float ReadFloat(const json& obj, const char* key, float fallback, const std::str
   return v.get<float>();
 }
 
-const json& ReadArray(const json& obj, const char* key, const std::string& where) {
+const json& ReadArray(const json& obj, const char* key, const std::string& where, size_t maxLength = kMaxListLength) {
   static const json kEmpty = json::array();
   if (!obj.contains(key)) return kEmpty;
   const json& v = obj.at(key);
   if (!v.is_array()) throw FieldError(where + "." + key + ": expected a list");
+  if (v.size() > maxLength)
+    throw FieldError(where + "." + key + ": " + std::to_string(v.size()) + " entries, more than the limit of " +
+                     std::to_string(maxLength));
   return v;
 }
 
@@ -117,7 +134,7 @@ LevelConfig::DataPickupItem ReadPickup(const json& j, const std::string& w, bool
   if (!j.is_object()) throw FieldError(w + ": expected an object");
   LevelConfig::DataPickupItem p;
   if (j.contains("type")) p.type = ReadEnum<PICKUP_ITEM_TYPE>(j.at("type"), kItemNames, w + ".type");
-  p.Number = ReadInt(j, "Number", 0, w);
+  p.Number = ReadInt(j, "Number", 0, w, kMaxCount);
   if (needsSpawn || j.contains("SetupSpawnContainer")) p.SetupSpawnContainer = ReadSpawn(j, "SetupSpawnContainer", w);
   return p;
 }
@@ -125,6 +142,10 @@ LevelConfig::DataPickupItem ReadPickup(const json& j, const std::string& w, bool
 }  // namespace
 
 std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::string& error) {
+  if (!engine::JsonDepthWithin(text)) {
+    error = "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   json doc;
   try {
     doc = json::parse(text);
@@ -139,7 +160,7 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
                               std::pair{&cfg.img_fuse, "img_fuse"}, std::pair{&cfg.img_pin, "img_pin"}}) {
       if (doc.contains(key) && doc.at(key).is_string()) *field = doc.at(key).get<std::string>();
     }
-    const json& list = ReadArray(doc, "ListData", "top level");
+    const json& list = ReadArray(doc, "ListData", "top level", kMaxLevels);
     for (size_t i = 0; i < list.size(); ++i) {
       const json& r = list[i];
       const std::string w = "ListData[" + std::to_string(i) + "]";
@@ -188,8 +209,8 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
         if (!irons[k].is_object()) throw FieldError(iw + ": expected an object");
         Iron_Door_Data iron;
         iron.idRoom = ReadInt(irons[k], "idRoom", 0, iw);
-        iron.numberDropItem = ReadInt(irons[k], "numberDropItem", 1, iw);
-        iron.numberBlue = ReadInt(irons[k], "numberBlue", 0, iw);
+        iron.numberDropItem = ReadInt(irons[k], "numberDropItem", 1, iw, kMaxCount);
+        iron.numberBlue = ReadInt(irons[k], "numberBlue", 0, iw, kMaxCount);
         d.ListIronDoor.push_back(iron);
       }
       d.SetupSpawnPlayer = ReadSpawn(r, "SetupSpawnPlayer", w);
@@ -204,14 +225,15 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
 
 namespace {
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "File not found!";
+  switch (engine::ReadRegularFile(path, engine::FileLimits::kContent, "content file", out, error)) {
+    case engine::ReadStatus::Missing: error = "File not found!"; return false;
+    case engine::ReadStatus::Refused: return false;
+    case engine::ReadStatus::Ok: break;
+  }
+  if (!engine::JsonDepthWithin(out)) {
+    error = "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
   return true;
 }
 }  // namespace
@@ -219,7 +241,7 @@ bool ReadFile(const std::string& path, std::string& out, std::string& error) {
 std::optional<LevelConfig> LevelConfig::Load(const std::string& path, std::string& error) {
   std::string text;
   if (!ReadFile(path, text, error)) {
-    error = path + ": " + error;
+    if (error.find(path) == std::string::npos) error = path + ": " + error;
     return std::nullopt;
   }
   auto cfg = FromJson(text, error);
@@ -230,7 +252,7 @@ std::optional<LevelConfig> LevelConfig::Load(const std::string& path, std::strin
 std::optional<MonsterConfigTable> MonsterConfigTable::Load(const std::string& path, std::string& error) {
   std::string text;
   if (!ReadFile(path, text, error)) {
-    error = path + ": " + error;
+    if (error.find(path) == std::string::npos) error = path + ": " + error;
     return std::nullopt;
   }
   try {

@@ -1,6 +1,7 @@
 // Loads the stored preferences with their defaults; every change is written through at once.
 #include "src/data/PlayerData.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 
 void PlayerData::OnCreated() {
@@ -8,6 +9,11 @@ void PlayerData::OnCreated() {
   if (!prefs.HasKey(kBundleVersion)) prefs.SetString(kBundleVersion, engine::AppVersion());
   m_coin = prefs.GetInt(kCoin, 0);
   m_CurrentLevel = prefs.GetInt(kCurrentLevel, 1);
+  if (m_CurrentLevel < 1 || m_CurrentLevel > kMaxLevel) {
+    engine::Log::Warning("Stored " + kCurrentLevel + " " + std::to_string(m_CurrentLevel) + " is outside 1 to " +
+                         std::to_string(kMaxLevel) + "; playing level 1.");
+    m_CurrentLevel = 1;
+  }
   m_SoundState = prefs.GetInt(kSoundState, 1);
   m_MusicState = prefs.GetInt(kMusicState, 1);
   m_VibrateState = prefs.GetInt(kVibrateState, 1);

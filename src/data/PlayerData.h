@@ -20,11 +20,14 @@ class PlayerData : public MonoSingleton<PlayerData> {
   static inline const std::string kPipeFirst = "pipe_first";
   static inline const std::string kWireFirst = "wire_first";
   static inline const std::string kBundleVersion = "BundleVersion";
+  /// Levels count from 1; past this the level number stops growing, so it can never overflow.
+  static constexpr int kMaxLevel = 100000;
 
   int Coin() const { return m_coin; }
   void Coin(int v) { Write(kCoin, m_coin, v); }
   int CurrentLevel() const { return m_CurrentLevel; }
-  void CurrentLevel(int v) { Write(kCurrentLevel, m_CurrentLevel, v); }
+  /// Stored clamped to 1..kMaxLevel.
+  void CurrentLevel(int v) { Write(kCurrentLevel, m_CurrentLevel, v < 1 ? 1 : (v > kMaxLevel ? kMaxLevel : v)); }
   int SoundState() const { return m_SoundState; }
   void SoundState(int v) { Write(kSoundState, m_SoundState, v); }
   int MusicState() const { return m_MusicState; }

@@ -758,6 +758,8 @@ int RunAutoplay(const CommandLine& cl) {
     const std::filesystem::path dir = std::filesystem::path(dataDir) / "autoplay";
     std::filesystem::create_directories(dir, ec);
     dataDir = ec ? std::string() : dir.string();
+    // The bot's own log, beside its data; the player's log stays untouched.
+    if (!dataDir.empty()) engine::Log::OpenFile((dir / "autoplay.log").string());
   }
   const std::vector<AutoplayResult> results = AutoplayLevels(levels, seed, !cl.all, dataDir);
   engine::Log::SetConsoleLevel(engine::LogLevel::Info);

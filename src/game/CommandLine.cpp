@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "src/data/PlayerData.h"
+
 namespace game {
 
 namespace {
@@ -16,7 +18,9 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* UsageText() {
   return "usage: hushbox [options]\n"
-         "       hushbox tools <make-rooms|validate-content|map-picture OUT.png> [options]\n"
+         "       hushbox tools make-rooms [--content DIR]\n"
+         "       hushbox tools validate-content [--content DIR]\n"
+         "       hushbox tools map-picture OUT.png [--content DIR] [--scale PX_PER_M]\n"
          "\n"
          "options:\n"
          "  --headless          run without a window, GPU or sound device (virtual clock)\n"
@@ -29,7 +33,11 @@ const char* UsageText() {
          "  --level L           make L the level to play next (stored)\n"
          "  --autoplay          a bot plays the level (with --headless)\n"
          "  --all               with --autoplay: play levels 1 to 30 in turn\n"
-         "  --help              show this text\n";
+         "  --help              show this text\n"
+         "\n"
+         "tools options:\n"
+         "  --content DIR       the content folder to read (default: the game's own)\n"
+         "  --scale N           map-picture: pixels per metre, 1 to 64 (default 8)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -40,9 +48,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "tools needs a subcommand";
       return std::nullopt;
     }
-    size_t k = 1;
-    for (; k < args.size() && args[k].rfind("--", 0) != 0; ++k) cl.tool.push_back(args[k]);
-    i = k;
+    // Everything after "tools" belongs to the tool, options included.
+    cl.tool.assign(args.begin() + 1, args.end());
+    return cl;
   }
   auto value = [&](const std::string& name) -> const std::string* {
     if (i + 1 >= args.size()) {
@@ -73,6 +81,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--data-dir") {
       const std::string* v = value(a);
       if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir takes a directory, not an empty string";
+        return std::nullopt;
+      }
       cl.dataDir = *v;
     } else if (a == "--screenshot") {
       const std::string* v = value(a);
@@ -93,8 +105,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--level") {
       const std::string* v = value(a);
       if (!v) return std::nullopt;
-      if (!ParseNumber(*v, cl.level) || cl.level < 1) {
-        error = "--level takes a level number from 1, not '" + *v + "'";
+      if (!ParseNumber(*v, cl.level) || cl.level < 1 || cl.level > PlayerData::kMaxLevel) {
+        error = "--level takes a level number from 1 to " + std::to_string(PlayerData::kMaxLevel) + ", not '" + *v + "'";
         return std::nullopt;
       }
     } else if (a == "--autoplay") {
@@ -107,6 +119,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  // Options that would otherwise be ignored without a word.
+  if (cl.all && !cl.autoplay) {
+    error = "--all works only with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.headless && !cl.screenshot.empty()) {
+    error = "--screenshot needs a window; it cannot be combined with --headless";
+    return std::nullopt;
   }
   return cl;
 }

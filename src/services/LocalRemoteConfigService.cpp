@@ -5,11 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -41,14 +40,24 @@ void LocalRemoteConfigService::Warn(const std::string& problem) {
 }
 
 RemoteFetchResult LocalRemoteConfigService::Fetch() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    Warn("\"" + path_ + "\" not found");
+  std::string text, error;
+  switch (engine::ReadRegularFile(path_, engine::FileLimits::kRemoteConfig, "remote configuration file", text, error)) {
+    case engine::ReadStatus::Missing:
+      // No local file is a configuration without values, not a failure to retry.
+      if (!saidMissing_) engine::Log::Info("Remote configuration: no file \"" + path_ + "\"; no remote values");
+      saidMissing_ = true;
+      fetched_.clear();
+      lastFetchTime_ = UtcNow();
+      lastProblem_.clear();
+      return {};
+    case engine::ReadStatus::Refused: Warn(error); return Failed();
+    case engine::ReadStatus::Ok: break;
+  }
+  if (!engine::JsonDepthWithin(text)) {
+    Warn("\"" + path_ + "\" is nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
     return Failed();
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded() || !root.is_object()) {
     Warn("\"" + path_ + "\" is not a JSON object");
     return Failed();

@@ -6,8 +6,9 @@
 
 #include "src/services/IRemoteConfigService.h"
 
-/// Reads `path` on every fetch, like a server with no cache. A missing, unreadable or malformed
-/// file is a failed fetch (reason Error) with a warning; the previously active values stay.
+/// Reads `path` on every fetch, like a server with no cache. A missing file is a successful fetch
+/// of no values (said once, at info level). An unreadable, oversized, too deeply nested or
+/// malformed file is a failed fetch (reason Error) with a warning; the previously active values stay.
 /// Values: booleans as JSON true/false (or the strings "true"/"false"), integers as JSON
 /// integers (or decimal strings). A key of the wrong type counts as undefined, with a warning.
 class LocalRemoteConfigService : public IRemoteConfigService {
@@ -30,4 +31,5 @@ class LocalRemoteConfigService : public IRemoteConfigService {
   std::map<std::string, std::string> active_;
   std::string lastFetchTime_;
   std::string lastProblem_;
+  bool saidMissing_ = false;
 };

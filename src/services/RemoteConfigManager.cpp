@@ -145,6 +145,14 @@ void RemoteConfigManager::Apply(const Handover& values) {
   if (values.ingameInter) Constant::isAllowToSpamAds = *values.ingameInter;
   engine::Log::Error(std::string("is allowed to spam Ads: ") +
                      (Constant::isAllowToSpamAds ? "True" : "False"));
-  if (values.cappingInter) Constant::gapTimeInter = *values.cappingInter;
+  if (values.cappingInter) {
+    if (*values.cappingInter >= 0 && *values.cappingInter <= kLongestGapSeconds) {
+      Constant::gapTimeInter = *values.cappingInter;
+    } else {
+      engine::Log::Warning("Remote configuration: \"" + kCappingInter + "\" = " + std::to_string(*values.cappingInter) +
+                           " is outside [0, " + std::to_string(kLongestGapSeconds) + "] seconds; keeping " +
+                           std::to_string(Constant::gapTimeInter));
+    }
+  }
   engine::Log::Error("play time to show inter: " + std::to_string(Constant::gapTimeInter));
 }

@@ -23,6 +23,8 @@ class RemoteConfigManager : public MonoSingleton<RemoteConfigManager> {
   static inline const std::string kCappingInter = "capping_inter";
   static constexpr float kFirstRetrySeconds = 1.0f;
   static constexpr float kLongestRetrySeconds = 60.0f;
+  /// A block period between interstitials longer than a day is a typo, not a setting.
+  static constexpr int64_t kLongestGapSeconds = 86400;
 
   ~RemoteConfigManager() override;
 

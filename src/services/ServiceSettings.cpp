@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -93,6 +94,10 @@ class Reader {
 ServiceSettings ServiceSettings::Parse(const std::string& text, const std::string& origin) {
   ServiceSettings s;
   Reader r(origin);
+  if (!engine::JsonDepthWithin(text)) {
+    r.Warn("nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels; the services run on their defaults");
+    return s;
+  }
   json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded() || !root.is_object()) {
     r.Warn("not a JSON object; the services run on their defaults");
@@ -124,14 +129,17 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::strin
 }
 
 ServiceSettings ServiceSettings::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Warning("Services settings \"" + path + "\" not found; the services run on their defaults");
-    return {};
+  std::string text, error;
+  switch (engine::ReadRegularFile(path, engine::FileLimits::kSettings, "services settings file", text, error)) {
+    case engine::ReadStatus::Missing:
+      engine::Log::Warning("Services settings \"" + path + "\" not found; the services run on their defaults");
+      return {};
+    case engine::ReadStatus::Refused:
+      engine::Log::Warning("Services settings: " + error + "; the services run on their defaults");
+      return {};
+    case engine::ReadStatus::Ok: break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  return Parse(text, path);
 }
 
 std::string ServiceSettings::DefaultPath() {

@@ -10,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/nav/NavMesh.h"
 #include "src/world/MapBuilder.h"
 
@@ -652,12 +653,9 @@ class Checker {
 };
 
 bool ReadText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  std::string error;
+  return engine::ReadRegularFile(path, engine::FileLimits::kContent, "content file", out, error) ==
+         engine::ReadStatus::Ok;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/scene/GameObject.h"
@@ -22,11 +23,11 @@ void Append(std::vector<T>& to, const std::vector<T>& from) {
 std::string ReadShippedRoomFile() {
   const std::string dir = engine::ContentDirectory();
   if (dir.empty()) return "";
-  std::ifstream in(dir + "/" + RoomFile::kFileName, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text, error;
+  if (engine::ReadRegularFile(dir + "/" + RoomFile::kFileName, engine::FileLimits::kContent, "content file", text,
+                              error) == engine::ReadStatus::Refused)
+    engine::Log::Error("MapController: " + error);
+  return text;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
+
 using nlohmann::json;
 
 bool MapBox::Contains(const glm::vec3& p) const {
@@ -346,6 +348,10 @@ MapDefinition Read(const json& doc) {
 }  // namespace
 
 std::optional<MapDefinition> MapDefinition::FromJson(const std::string& text, std::string& error) {
+  if (!engine::JsonDepthWithin(text)) {
+    error = "map: nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = "map: not valid JSON";
@@ -362,14 +368,13 @@ std::optional<MapDefinition> MapDefinition::FromJson(const std::string& text, st
 }
 
 std::optional<MapDefinition> MapDefinition::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
-    return std::nullopt;
+  std::string text;
+  switch (engine::ReadRegularFile(path, engine::FileLimits::kContent, "content file", text, error)) {
+    case engine::ReadStatus::Missing: error = path + ": cannot open"; return std::nullopt;
+    case engine::ReadStatus::Refused: return std::nullopt;
+    case engine::ReadStatus::Ok: break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto m = FromJson(text.str(), error);
+  auto m = FromJson(text, error);
   if (!m) error = path + ": " + error;
   return m;
 }

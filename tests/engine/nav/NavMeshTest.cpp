@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <recastnavigation/DetourNavMesh.h>
+
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "tests/engine/nav/NavTestWorld.h"
@@ -381,6 +389,104 @@ TEST_F(NavMeshCacheTest, DamagedCacheFileIsRebuiltWithAWarning) {
     // The rebuilt mesh replaced the damaged file.
     EXPECT_EQ(ReadFile(CacheFile()), good);
   }
+}
+
+// The cache's own header: 72 bytes, then the checksum (8), then Detour's tile.
+constexpr size_t kChecksumAt = 72;
+constexpr size_t kTileAt = 80;
+
+// Rewrites the checksum so only the tile's own consistency is left to catch the lie.
+void Reseal(std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i >= kChecksumAt && i < kTileAt) continue;
+    h ^= bytes[i];
+    h *= 0x100000001b3ULL;
+  }
+  std::memcpy(bytes.data() + kChecksumAt, &h, 8);
+}
+
+TEST_F(NavMeshCacheTest, LyingTileCountsUnderAGoodChecksumAreRejected) {
+  const std::vector<uint8_t> good = fresh.Serialize();
+  dtMeshHeader header;
+  std::memcpy(&header, good.data() + kTileAt, sizeof header);
+  auto align = [](size_t n) { return (n + 3) & ~size_t{3}; };
+  const size_t vertsAt = kTileAt + align(sizeof(dtMeshHeader));
+  const size_t polysAt = vertsAt + align(12u * static_cast<size_t>(header.vertCount));
+  const size_t linksAt = polysAt + align(sizeof(dtPoly) * static_cast<size_t>(header.polyCount));
+  const size_t detailAt = linksAt + align(sizeof(dtLink) * static_cast<size_t>(header.maxLinkCount));
+  const size_t bvAt = detailAt + align(sizeof(dtPolyDetail) * static_cast<size_t>(header.detailMeshCount)) +
+                      align(12u * static_cast<size_t>(header.detailVertCount)) +
+                      align(4u * static_cast<size_t>(header.detailTriCount));
+  ASSERT_GT(header.bvNodeCount, 0);
+  auto headerField = [&](size_t offset, int value) {
+    return [=](std::vector<uint8_t>& b) { std::memcpy(b.data() + kTileAt + offset, &value, sizeof value); };
+  };
+  auto polyByte = [&](size_t offset, uint8_t value) {
+    return [=](std::vector<uint8_t>& b) { b[polysAt + offset] = value; };
+  };
+  const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> lies = {
+      {"a polygon with 255 vertices", polyByte(offsetof(dtPoly, vertCount), 255)},
+      {"a polygon naming a missing vertex", polyByte(offsetof(dtPoly, verts) + 1, 0xEE)},
+      {"a polygon naming a missing neighbour", polyByte(offsetof(dtPoly, neis) + 1, 0x7E)},
+      {"more vertices than the tile holds", headerField(offsetof(dtMeshHeader, vertCount), header.vertCount + 1000)},
+      {"more polygons than the tile holds", headerField(offsetof(dtMeshHeader, polyCount), header.polyCount + 50)},
+      {"no polygons", headerField(offsetof(dtMeshHeader, polyCount), 0)},
+      {"no links", headerField(offsetof(dtMeshHeader, maxLinkCount), 0)},
+      {"a negative count", headerField(offsetof(dtMeshHeader, detailTriCount), -4)},
+      {"a huge count", headerField(offsetof(dtMeshHeader, bvNodeCount), 0x7fffffff)},
+      {"a detail mesh past the detail data",
+       [&](std::vector<uint8_t>& b) { b[detailAt + offsetof(dtPolyDetail, triCount)] = 0xFF; }},
+      {"a volume node naming a missing polygon",
+       [&](std::vector<uint8_t>& b) {
+         const int index = 30000;
+         std::memcpy(b.data() + bvAt + offsetof(dtBVNode, i), &index, sizeof index);
+       }},
+      {"bounds that are not numbers",
+       [&](std::vector<uint8_t>& b) {
+         const float nan = std::nanf("");
+         std::memcpy(b.data() + kTileAt + offsetof(dtMeshHeader, bmin), &nan, sizeof nan);
+       }},
+  };
+  for (const auto& [name, lie] : lies) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> bad = good;
+    lie(bad);
+    Reseal(bad);
+    NavMesh mesh;
+    std::string error;
+    EXPECT_FALSE(mesh.Deserialize(bad.data(), bad.size(), &error));
+    EXPECT_TRUE(mesh.empty());
+    EXPECT_FALSE(error.empty());
+  }
+  // The resealed original still loads, so the cases above fail for their lie alone.
+  std::vector<uint8_t> same = good;
+  Reseal(same);
+  NavMesh mesh;
+  EXPECT_TRUE(mesh.Deserialize(same.data(), same.size(), nullptr));
+
+  // Through the cache file: rebuilt with one warning.
+  std::vector<uint8_t> bad = good;
+  bad[polysAt + offsetof(dtPoly, vertCount)] = 255;
+  Reseal(bad);
+  std::filesystem::create_directories(dir);
+  WriteFile(CacheFile(), bad);
+  LogCapture log;
+  NavMesh rebuilt;
+  ASSERT_TRUE(rebuilt.LoadOrBuild(world.geometry, {}, dir.string()));
+  EXPECT_FALSE(rebuilt.loadedFromCache());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("255 vertices"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(NavMeshCacheTest, AFifoAsTheCacheFileIsRebuiltWithoutBlocking) {
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo(CacheFile().c_str(), 0644), 0);
+  LogCapture log;
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.LoadOrBuild(world.geometry, {}, dir.string()));
+  EXPECT_FALSE(mesh.loadedFromCache());
+  EXPECT_TRUE(std::filesystem::is_regular_file(CacheFile()));
 }
 
 TEST_F(NavMeshCacheTest, UnwritableCacheDirectoryStillBuilds) {

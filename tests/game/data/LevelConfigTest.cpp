@@ -71,6 +71,38 @@ TEST(LevelConfigTest, ReaderTakesNamesOrNumbersAndNamesTheBrokenField) {
   }
 }
 
+TEST(LevelConfigTest, CountsTheGameLoopsOverAreBoundedAtLoad) {
+  const std::string spawn = R"("SetupSpawnPlayer":{})";
+  std::string monsters = "[";
+  for (int i = 0; i < 300; ++i) monsters += i ? ",0" : "0";
+  monsters += "]";
+  struct Case {
+    std::string record;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {R"("ListPickupItem":[{"type":0,"Number":1000000,"SetupSpawnContainer":{}}])", "Number: 1000000"},
+      {R"("ListPickupItem":[{"type":0,"Number":4294967297,"SetupSpawnContainer":{}}])", "Number"},
+      {R"("ListPickupItem":[{"type":0,"Number":18446744073709551615,"SetupSpawnContainer":{}}])", "Number"},
+      {R"("ListIronDoor":[{"idRoom":11,"numberDropItem":100000}])", "numberDropItem"},
+      {R"("ListIronDoor":[{"idRoom":11,"numberBlue":-3000000000}])", "numberBlue"},
+      {R"("ListMonster":)" + monsters, "ListMonster: 300 entries"},
+      {R"("Time":3000000000)", "Time"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LevelConfig::FromJson(R"({"ListData":[{)" + c.record + "," + spawn + "}]}", error)) << c.record;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(LevelConfig::FromJson(
+      R"({"ListData":[{"ListPickupItem":[{"type":0,"Number":64,"SetupSpawnContainer":{}}],)" + spawn + "}]}", error))
+      << error;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_FALSE(LevelConfig::FromJson(R"({"ListData":)" + deep + "}", error));
+  EXPECT_NE(error.find("nested"), std::string::npos) << error;
+}
+
 TEST(LevelConfigTest, ShippedContentLoads) {
   std::string error;
   auto cfg = LevelConfig::Load(engine::ContentDirectory() + "/LevelConfig.json", error);

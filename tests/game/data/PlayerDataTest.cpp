@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
 
 #include "src/data/PlayerData.h"
 #include "src/game/Facade.h"
@@ -62,6 +65,37 @@ TEST(PlayerDataTest, ChangesAreWrittenThroughAndSeenByTheNextRun) {
   EXPECT_EQ(pd->TapFirstTime(), 0);
   EXPECT_EQ(pd->LosingVirginity(), 0);
   EXPECT_TRUE(engine.prefs().HasKey("Tap_First_Time"));
+}
+
+TEST(PlayerDataTest, StoredLevelOutOfRangeIsLevelOneWithAWarning) {
+  struct Case {
+    const char* stored;
+    int level;
+  };
+  const Case cases[] = {{"0", 1},          {"-5", 1},           {"1e300", 1}, {"3000000000", 1},
+                        {"100001", 1},     {"2147483647", 1},   {"100000", 100000}, {"7", 7}};
+  for (const Case& c : cases) {
+    DataDir dir;
+    std::ofstream(dir.path / "prefs.json") << "{\"ints\": {\"CurrentLevel\": " << c.stored << "}}";
+    int warnings = 0;
+    const int id = engine::Log::AddListener([&](engine::LogLevel l, std::string_view) { warnings += l == engine::LogLevel::Warning; });
+    engine::Engine engine(dir.Options());
+    auto* pd = engine.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
+    engine::Log::RemoveListener(id);
+    EXPECT_EQ(pd->CurrentLevel(), c.level) << c.stored;
+    EXPECT_EQ(warnings, c.level == 1 ? 1 : 0) << c.stored;
+  }
+}
+
+TEST(PlayerDataTest, LevelArithmeticStopsAtTheCap) {
+  DataDir dir;
+  engine::Engine engine(dir.Options());
+  auto* pd = engine.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
+  pd->CurrentLevel(PlayerData::kMaxLevel);
+  pd->CurrentLevel(pd->CurrentLevel() + 1);  // the result screen's next level
+  EXPECT_EQ(pd->CurrentLevel(), PlayerData::kMaxLevel);
+  pd->CurrentLevel(0);
+  EXPECT_EQ(pd->CurrentLevel(), 1);
 }
 
 TEST(PlayerDataTest, BundleVersionFromFirstLaunchStays) {

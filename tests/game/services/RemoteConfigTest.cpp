@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ServicesTestSupport.h"
 #include "src/services/RemoteConfigManager.h"
 
@@ -88,6 +90,10 @@ TEST(RemoteConfigTest, FileValuesByType) {
       {R"({"ingame_inter": false, "capping_inter": 0})", false, 0, 0},
       {R"({})", false, 30, 0},  // undefined keys keep the game's values
       {R"({"ingame_inter": "yes", "capping_inter": 2.5})", false, 30, 2},
+      {R"({"capping_inter": -100})", false, 30, 1},
+      {R"({"capping_inter": 86401})", false, 30, 1},
+      {R"({"capping_inter": 86400})", false, 86400, 0},
+      {R"({"capping_inter": 9223372036854775807})", false, 30, 1},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -104,10 +110,12 @@ TEST(RemoteConfigTest, FileValuesByType) {
 TEST(RemoteConfigTest, MissingOrMalformedFileKeepsDefaultsAndRetriesWithAGrowingPause) {
   const double frame = 1.0 / 30.0;
   const std::vector<double> pauses = {1, 2, 4, 8, 16, 32, 60, 60};
-  for (const char* file : {"", "{\"ingame_inter\": tru", "[1, 2]"}) {
+  const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+  for (const std::string& file : {std::string("{\"ingame_inter\": tru"), std::string("[1, 2]"),
+                                  "{\"a\": " + deep + "}", "{\"a\": \"" + std::string(300 << 10, 'x') + "\"}"}) {
     LogCapture log;
     World w;
-    if (*file) w.dir.Write("remote_config.json", file);
+    w.dir.Write("remote_config.json", file);
     std::vector<double> starts;
     int seen = 0;
     while (starts.size() <= pauses.size() && w.engine.time().unscaledTime < 400) {
@@ -117,11 +125,11 @@ TEST(RemoteConfigTest, MissingOrMalformedFileKeepsDefaultsAndRetriesWithAGrowing
         starts.push_back(w.engine.time().unscaledTime);
       }
     }
-    ASSERT_EQ(starts.size(), pauses.size() + 1) << file;
+    ASSERT_EQ(starts.size(), pauses.size() + 1) << file.substr(0, 40);
     // Each pause starts on the frame after the failed fetch handed over.
     for (size_t i = 0; i < pauses.size(); ++i)
-      EXPECT_NEAR(starts[i + 1] - starts[i], pauses[i] + frame, 1.5 * frame) << file << " retry " << i;
-    EXPECT_EQ(log.CountContaining("Remote configuration:", engine::LogLevel::Warning), 1) << file;
+      EXPECT_NEAR(starts[i + 1] - starts[i], pauses[i] + frame, 1.5 * frame) << file.substr(0, 40) << " retry " << i;
+    EXPECT_EQ(log.CountContaining("Remote configuration:", engine::LogLevel::Warning), 1) << file.substr(0, 40);
     EXPECT_EQ(log.Count("Fetch encountered an error."), static_cast<int>(starts.size()));
     EXPECT_EQ(log.Count("Fetch failed for unknown reason"), static_cast<int>(starts.size()));
     EXPECT_FALSE(w.rc->applied());
@@ -133,6 +141,28 @@ TEST(RemoteConfigTest, MissingOrMalformedFileKeepsDefaultsAndRetriesWithAGrowing
     EXPECT_TRUE(w.rc->applied());
     EXPECT_EQ(Constant::gapTimeInter, 20);
   }
+}
+
+TEST(RemoteConfigTest, NoLocalFileIsNoRemoteValuesSaidOnceAndNotRetried) {
+  LogCapture log;
+  World w;
+  w.FramesUntilApplied(1.0);
+  ASSERT_TRUE(w.rc->applied());
+  for (int i = 0; i < 30 * 200; ++i) w.Frame();
+  EXPECT_EQ(log.Count("Fetching data..."), 1);
+  EXPECT_EQ(log.CountContaining("no remote values", engine::LogLevel::Info), 1);
+  EXPECT_EQ(log.CountContaining("", engine::LogLevel::Warning), 0);
+  EXPECT_FALSE(Constant::isAllowToSpamAds);
+  EXPECT_EQ(Constant::gapTimeInter, 30);
+}
+
+TEST(RemoteConfigTest, AFifoAsTheFileIsRefusedWithoutBlocking) {
+  LogCapture log;
+  World w;
+  ASSERT_EQ(::mkfifo((w.dir.path / "remote_config.json").c_str(), 0644), 0);
+  for (int i = 0; i < 3; ++i) w.Frame();  // the worker would block forever on open
+  EXPECT_FALSE(w.rc->applied());
+  EXPECT_EQ(log.CountContaining("not a regular file", engine::LogLevel::Warning), 1);
 }
 
 /// A service that answers from a script and notes the threads it ran on.

@@ -1,7 +1,9 @@
-// Regular-file reads with a size cap; a FIFO or a device must never block or flood the game.
-#include "engine/core/FileRead.h"
+// Regular-file reads with a size cap (a FIFO or a device must never block or flood the game), and
+// crash-safe whole-file replacement.
+#include "engine/core/Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -74,6 +76,32 @@ bool JsonDepthWithin(std::string_view text, int maxDepth) {
     }
   }
   return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+  std::string tmp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot create a temporary file beside ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0644) == 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) error = std::string("cannot write ") + path + ": " + std::strerror(errno);
+  ok = (::close(fd) == 0) && ok;
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Bounded reads of files that come from outside: regular files only, with a size cap per kind.
+// Files that come from outside or must survive a crash: bounded reads of regular files only,
+// and whole-file replacement through an exclusive temporary file.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -29,5 +30,12 @@ ReadStatus ReadRegularFile(const std::string& path, std::size_t maxBytes, const 
 /// True when the arrays and objects of the JSON text nest at most `maxDepth` deep. Checked before
 /// parsing, because deeply nested values are destroyed and printed recursively.
 bool JsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+/// Replaces the file at `path` with `bytes`: written to a temporary file of its own beside it
+/// (created exclusively, so a planted link is never followed and concurrent writers never share
+/// one), synced, then renamed over `path` (which replaces a link at `path`, never writes through
+/// it). A crash leaves the old file or the new one, never half of one. False with `error` set
+/// when it fails; the temporary file is then removed.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace engine
