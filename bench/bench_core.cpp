@@ -50,10 +50,11 @@ struct Handler {
 };
 
 void BM_EventRaiseWith10Handlers(benchmark::State& state) {
+  Event<> event{"bench_event"};
   std::vector<Handler> handlers(10);
-  for (auto& h : handlers) EventHandler::RegisterEvent("bench_event", &h, &Handler::OnEvent);
-  for (auto _ : state) EventHandler::ExecuteEvent("bench_event");
-  for (auto& h : handlers) EventHandler::UnregisterEvent("bench_event", &h, &Handler::OnEvent);
+  std::vector<EventSubscription> subscriptions;
+  for (auto& h : handlers) subscriptions.push_back(EventHandler::RegisterEvent(event, &h, &Handler::OnEvent));
+  for (auto _ : state) EventHandler::ExecuteEvent(event);
 }
 BENCHMARK(BM_EventRaiseWith10Handlers)->Unit(benchmark::kNanosecond);
 

@@ -1,4 +1,5 @@
-// Process-wide log: info, warning and error lines to stderr and to a file in the data directory.
+// Process-wide log: debug, info, warning and error lines to stderr and to a file in the data
+// directory. Debug lines carry the subsystem they come from and are off unless asked for.
 #pragma once
 #include <functional>
 #include <string>
@@ -6,7 +7,10 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
+
+/// The subsystem a line comes from; debug output is switched on per category.
+enum class LogCategory { General, Scene, Render, Audio, Physics, Nav, Input, UI, Game, World, Player, Services, Bot, Count };
 
 /// The engine's log. Lines go to stderr and, once OpenFile() succeeded, to a file.
 /// Thread-safe: the remote-configuration worker may log.
@@ -16,6 +20,17 @@ class Log {
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
   static void Write(LogLevel level, std::string_view message);
+  static void Write(LogLevel level, LogCategory category, std::string_view message);
+
+  /// A debug line of `category`, written only while debug output is on for it. Callers that
+  /// build costly texts check DebugEnabled first.
+  static void Debug(LogCategory category, std::string_view message);
+  static bool DebugEnabled(LogCategory category);
+  /// Turns debug output on for a comma-separated list of category names ("nav,render") or
+  /// "all"; an empty list turns it off. Unknown names are warned about. Returns false then.
+  /// The HB_LOG_DEBUG environment variable is read the same way at start-up.
+  static bool EnableDebug(std::string_view categories);
+  static std::string_view CategoryName(LogCategory category);
 
   /// Also write every line to `path` (appended). Returns false and warns when it cannot.
   static bool OpenFile(const std::string& path);

@@ -11,11 +11,19 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
-uint64_t g_generations = 0;
+// Live engines in construction order; engines may die in any order, so none is ever left
+// pointing at a dead one.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
 }
+uint64_t g_generations = 0;
+}  // namespace
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  auto& engines = LiveEngines();
+  return engines.empty() ? nullptr : engines.back();
+}
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (options_.seed == 0) {
@@ -33,14 +41,17 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   haptics_ = std::make_unique<Haptics>();
   appLauncher_ = std::make_unique<AppLauncher>();
   generation_ = ++g_generations;
-  previous_ = g_current;
-  g_current = this;
+  LiveEngines().push_back(this);
+  if (Log::DebugEnabled(LogCategory::Scene)) {
+    Log::Debug(LogCategory::Scene, "Engine " + std::to_string(generation_) + " started with seed " +
+                                       std::to_string(options_.seed) + ".");
+  }
   scene_ = std::make_unique<Scene>(this);
 }
 
 Engine::~Engine() {
   scene_.reset();
-  if (g_current == this) g_current = previous_;
+  std::erase(LiveEngines(), this);
 }
 
 void Engine::ClearScene() {

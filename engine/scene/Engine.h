@@ -40,7 +40,7 @@ struct EngineOptions {
   std::string prefsFileName = "prefs.json";
 };
 
-/// One running game. The most recently constructed engine is Engine::Current(), which the
+/// One running game. The most recently constructed live engine is Engine::Current(), which the
 /// game's single-instance managers use to find the scene; it is the only global.
 class Engine {
  public:
@@ -126,7 +126,6 @@ class Engine {
   int targetFrameRate_ = 60;
   bool quitRequested_ = false;
   std::function<void()> preUpdate_;
-  Engine* previous_ = nullptr;
   uint64_t generation_ = 0;
 };
 

@@ -1,24 +1,47 @@
-// The string-keyed event bus: handlers registered under a name run, newest first, when it is raised.
+// The event bus: each event is declared once with its payload types; handlers registered on it
+// run, newest first, when it is raised. A raise or a handler that disagrees with the declaration
+// does not compile.
 #pragma once
+#include <array>  // listeners often hold their subscriptions in one
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <string>
-#include <typeindex>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/Assert.h"
 
-/// A handler wrapper. One concrete type per handler signature; wrappers are pooled per type.
-class InvokableActionBase {
+class EventHandler;
+class EventSubscription;
+
+/// What the bus needs of an event without knowing its payload: its name, and removal of one
+/// registration by the id its subscription holds.
+class EventBase {
  public:
-  virtual ~InvokableActionBase() = default;
-  virtual std::type_index signature() const = 0;
+  explicit constexpr EventBase(std::string_view name) : name_(name) {}
+  EventBase(const EventBase&) = delete;
+  EventBase& operator=(const EventBase&) = delete;
+
+  constexpr std::string_view name() const { return name_; }
+  virtual std::size_t HandlerCount() const = 0;
+
+ protected:
+  ~EventBase();
+  /// Keeps the bus's table of names in step with whether this event has handlers.
+  void Listed(bool hasHandlers);
+
+ private:
+  friend class EventSubscription;
+  virtual void RemoveById(std::uint64_t id) = 0;
+
+  std::string_view name_;
+  bool listed_ = false;
 };
 
-/// A bound method (receiver plus member function). Two actions are equal when receiver and
-/// method are the same, so a freshly made action unregisters an earlier registration.
+/// A bound method: receiver plus member function. Two actions are equal when receiver and
+/// method are the same, so a freshly made action matches an earlier registration.
 template <typename... Args>
 struct BoundAction {
   using Thunk = void (*)(void* receiver, const unsigned char* method, Args... args);
@@ -30,7 +53,7 @@ struct BoundAction {
   static BoundAction Make(R* r, M m) {
     static_assert(sizeof(M) <= sizeof(method), "member function pointer too large");
     BoundAction a;
-    a.receiver = static_cast<void*>(r);
+    a.receiver = const_cast<void*>(static_cast<const void*>(r));
     std::memcpy(a.method, &m, sizeof(M));
     a.thunk = [](void* recv, const unsigned char* bytes, Args... args) {
       M fn;
@@ -45,106 +68,140 @@ struct BoundAction {
   void operator()(Args... args) const { thunk(receiver, method, args...); }
 };
 
+/// One event and its handlers. Declared once (see EventID); raised and listened to only through
+/// EventHandler with exactly these payload types, to which arguments convert as usual.
 template <typename... Args>
-class InvokableAction : public InvokableActionBase {
+class Event final : public EventBase {
  public:
-  void Initialize(const BoundAction<Args...>& action) { m_Action = action; }
-  void Invoke(Args... args) const {
-    // Copied first: the handler may unregister itself, returning this wrapper to the pool.
-    BoundAction<Args...> action = m_Action;
-    action(args...);
-  }
-  bool IsAction(const BoundAction<Args...>& action) const { return m_Action == action; }
-  std::type_index signature() const override { return typeid(InvokableAction<Args...>); }
+  using EventBase::EventBase;
+  ~Event() = default;
+
+  std::size_t HandlerCount() const override { return handlers_.size(); }
 
  private:
-  BoundAction<Args...> m_Action;
+  friend class EventHandler;
+  struct Entry {
+    BoundAction<Args...> action;
+    std::uint64_t id;
+  };
+
+  void Add(const BoundAction<Args...>& action, std::uint64_t id) {
+    // The vector keeps its capacity when emptied: steady-state registering allocates nothing.
+    handlers_.push_back(Entry{action, id});
+    if (handlers_.size() == 1) Listed(true);
+  }
+  void EraseAt(std::size_t i) {
+    handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (handlers_.empty()) Listed(false);
+  }
+  void RemoveById(std::uint64_t id) override {
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+      if (handlers_[i].id == id) {
+        EraseAt(i);
+        return;
+      }
+    }
+  }
+  void RemoveFirst(const BoundAction<Args...>& action) {
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+      if (handlers_[i].action == action) {
+        EraseAt(i);
+        return;
+      }
+    }
+  }
+  void Raise(Args... args) {
+    // Walks from the end over the length at the start: a handler may unregister itself, and
+    // handlers registered during the raise (appended) do not run in it.
+    for (std::size_t i = handlers_.size(); i-- > 0;) {
+      if (i >= handlers_.size()) continue;  // an earlier handler removed several entries
+      // Copied first: the handler may remove its own entry or grow the list.
+      const BoundAction<Args...> action = handlers_[i].action;
+      action(args...);
+    }
+  }
+
+  std::vector<Entry> handlers_;
 };
 
-/// Class-level bus. Main thread only. Handlers run synchronously inside ExecuteEvent, most
-/// recently registered first; a handler may unregister itself during the raise.
+/// A registration held by its listener: removes the handler when destroyed or reset. Movable;
+/// an empty subscription does nothing.
+class [[nodiscard]] EventSubscription {
+ public:
+  EventSubscription() = default;
+  EventSubscription(EventSubscription&& o) noexcept : event_(std::exchange(o.event_, nullptr)), id_(o.id_) {}
+  EventSubscription& operator=(EventSubscription&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      event_ = std::exchange(o.event_, nullptr);
+      id_ = o.id_;
+    }
+    return *this;
+  }
+  EventSubscription(const EventSubscription&) = delete;
+  EventSubscription& operator=(const EventSubscription&) = delete;
+  ~EventSubscription() { Reset(); }
+
+  /// Removes the handler now (nothing if it was already removed through UnregisterEvent).
+  void Reset() {
+    if (event_) std::exchange(event_, nullptr)->RemoveById(id_);
+  }
+  explicit operator bool() const { return event_ != nullptr; }
+
+ private:
+  friend class EventHandler;
+  EventSubscription(EventBase* event, std::uint64_t id) : event_(event), id_(id) {}
+
+  EventBase* event_ = nullptr;
+  std::uint64_t id_ = 0;
+};
+
+/// The bus. Main thread only. Handlers run synchronously inside ExecuteEvent, most recently
+/// registered first; a handler may unregister itself during the raise.
 class EventHandler {
  public:
   EventHandler() = delete;
 
-  template <typename... Args, typename R>
-  static void RegisterEvent(const std::string& eventName, R* receiver, void (R::*method)(Args...)) {
-    RegisterAction<Args...>(eventName, BoundAction<Args...>::Make(receiver, method));
+  /// Registers `receiver->method` on `event`; the handler stays until the subscription goes.
+  /// The method must accept the event's payload (C++ conversions apply).
+  template <typename... Args, typename Recv, typename C, typename... P>
+    requires std::is_base_of_v<C, Recv> && std::is_invocable_v<void (C::*)(P...), Recv*, Args...>
+  static EventSubscription RegisterEvent(Event<Args...>& event, Recv* receiver, void (C::*method)(P...)) {
+    return Add(event, BoundAction<Args...>::Make(receiver, method));
   }
-  template <typename... Args>
-  static void RegisterAction(const std::string& eventName, const BoundAction<Args...>& action) {
-    auto* wrapper = GetInvokable<InvokableAction<Args...>>();
-    wrapper->Initialize(action);
-    ListFor(eventName).push_back(wrapper);
-  }
-
-  template <typename... Args, typename R>
-  static void UnregisterEvent(const std::string& eventName, R* receiver, void (R::*method)(Args...)) {
-    UnregisterAction<Args...>(eventName, BoundAction<Args...>::Make(receiver, method));
-  }
-  template <typename... Args>
-  static void UnregisterAction(const std::string& eventName, const BoundAction<Args...>& action) {
-    auto it = Table().find(eventName);
-    if (it == Table().end()) return;
-    auto& list = it->second;
-    for (size_t i = 0; i < list.size(); ++i) {
-      auto* typed = dynamic_cast<InvokableAction<Args...>*>(list[i]);
-      if (typed && typed->IsAction(action)) {
-        ReturnInvokable(list[i]);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
-      }
-    }
-    if (list.empty()) DropName(it);
+  template <typename... Args, typename Recv, typename C, typename... P>
+    requires std::is_base_of_v<C, Recv> && std::is_invocable_v<void (C::*)(P...) const, const Recv*, Args...>
+  static EventSubscription RegisterEvent(Event<Args...>& event, const Recv* receiver,
+                                         void (C::*method)(P...) const) {
+    return Add(event, BoundAction<Args...>::Make(receiver, method));
   }
 
-  /// Runs every handler of `eventName`, last registered first. Arguments must match the
-  /// handlers' signature exactly; a mismatched handler is skipped with an error.
-  template <typename... Args>
-  static void ExecuteEvent(const std::string& eventName, Args... args) {
-    auto it = Table().find(eventName);
-    if (it == Table().end()) return;
-    RaiseGuard guard;
-    auto& list = it->second;
-    for (size_t i = list.size(); i-- > 0;) {
-      if (i >= list.size()) continue;  // an earlier handler removed several entries
-      auto* typed = dynamic_cast<InvokableAction<Args...>*>(list[i]);
-      if (!typed) {
-        engine::Log::Error("Event \"" + eventName + "\" raised with arguments its handler does not take.");
-        continue;
-      }
-      typed->Invoke(args...);
-    }
+  /// Removes the first registration (in registration order) of the same receiver and method.
+  /// Not registered: nothing happens. Its subscription then holds nothing.
+  template <typename... Args, typename Recv, typename C, typename... P>
+  static void UnregisterEvent(Event<Args...>& event, Recv* receiver, void (C::*method)(P...)) {
+    event.RemoveFirst(BoundAction<Args...>::Make(receiver, method));
   }
 
-  /// True when `eventName` has a list in the table (tests).
-  static bool HasEvent(const std::string& eventName);
-  static size_t HandlerCount(const std::string& eventName);
-  /// Free wrappers waiting in the pools (tests).
-  static size_t PooledCount();
+  /// Runs every handler of `event`, last registered first. Allocates nothing.
+  template <typename... Args>
+  static void ExecuteEvent(Event<Args...>& event, std::type_identity_t<Args>... args) {
+    event.Raise(args...);
+  }
+
+  /// True when an event of this name has handlers, i.e. is in the table (tests).
+  static bool HasEvent(std::string_view name);
 
  private:
-  using List = std::vector<InvokableActionBase*>;
-  using TableType = std::map<std::string, List, std::less<>>;
-  struct RaiseGuard {
-    RaiseGuard();
-    ~RaiseGuard();
-  };
-
-  static TableType& Table();
-  static List& ListFor(const std::string& eventName);
-  static void DropName(TableType::iterator it);
-
-  template <typename W>
-  static W* GetInvokable() {
-    auto& stack = Pool()[typeid(W)];
-    if (!stack.empty()) {
-      auto* w = static_cast<W*>(stack.back().release());
-      stack.pop_back();
-      return w;
-    }
-    return new W();
+  friend class EventBase;
+  template <typename... Args>
+  static EventSubscription Add(Event<Args...>& event, const BoundAction<Args...>& action) {
+    HB_ASSERT(action.receiver != nullptr, "a handler registered without its receiver");
+    const std::uint64_t id = ++nextId_;
+    event.Add(action, id);
+    return EventSubscription(&event, id);
   }
-  static void ReturnInvokable(InvokableActionBase* wrapper);
-  static std::map<std::type_index, std::vector<std::unique_ptr<InvokableActionBase>>>& Pool();
+  static void List(EventBase* event, bool listed);
+
+  static inline std::uint64_t nextId_ = 0;
 };

@@ -1,6 +1,7 @@
 // The listener interfaces of the five game-flow events: a class that listens to one implements
-// its interface and registers that method on the event bus.
+// its interface and registers that method on the event bus, holding the subscription.
 #pragma once
+#include "src/core/EventHandler.h"
 #include "src/data/Enums.h"
 #include "src/data/LevelConfig.h"
 
@@ -10,7 +11,7 @@ class Monster;
 class IStartGame {
  public:
   virtual ~IStartGame() = default;
-  virtual void OnStartGame(LevelConfig::Data* data) = 0;
+  virtual void OnStartGame(const LevelConfig::Data* data) = 0;
 };
 
 /// "end_game".

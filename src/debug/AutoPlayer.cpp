@@ -182,16 +182,10 @@ struct Waypoint {
 /// Listens to the level's events while a level is played.
 class Observer {
  public:
-  Observer() {
-    EventHandler::RegisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp);
-    EventHandler::RegisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem);
-    EventHandler::RegisterEvent(EventID::m_end_state, this, &Observer::OnEndState);
-  }
-  ~Observer() {
-    EventHandler::UnregisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp);
-    EventHandler::UnregisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem);
-    EventHandler::UnregisterEvent(EventID::m_end_state, this, &Observer::OnEndState);
-  }
+  Observer()
+      : subscriptions_{EventHandler::RegisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp),
+                       EventHandler::RegisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem),
+                       EventHandler::RegisterEvent(EventID::m_end_state, this, &Observer::OnEndState)} {}
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 
@@ -209,6 +203,9 @@ class Observer {
   std::vector<PICKUP_ITEM_TYPE> picked, returned;
   bool ended = false;
   bool won = false;
+
+ private:
+  std::array<EventSubscription, 3> subscriptions_;
 };
 
 struct LevelResult {

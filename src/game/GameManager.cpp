@@ -121,19 +121,15 @@ void GameManager::OnCreated() {
 
 void GameManager::Start() {
   StartCoroutine(CountTimeClear());
-  if (registered_) return;
-  EventHandler::RegisterEvent(EventID::m_end_game, this, &GameManager::OnEndGame);
-  EventHandler::RegisterEvent(EventID::m_end_state, this, &GameManager::OnSetEndState);
-  registered_ = true;
+  onEndGame_ = EventHandler::RegisterEvent(EventID::m_end_game, this, &GameManager::OnEndGame);
+  onSetEndState_ = EventHandler::RegisterEvent(EventID::m_end_state, this, &GameManager::OnSetEndState);
 }
 
 void GameManager::OnDestroy() {
   StopOrangeTimer();
   // The bus is process-wide: a controller of an ended run must not be called by the next one.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &GameManager::OnEndGame);
-  EventHandler::UnregisterEvent(EventID::m_end_state, this, &GameManager::OnSetEndState);
-  registered_ = false;
+  onEndGame_.Reset();
+  onSetEndState_.Reset();
 }
 
 int GameManager::CurrentLevel() const {
@@ -148,7 +144,7 @@ void GameManager::GAMESTATE(GAME_STATE v) {
   switch (v) {
     case GAME_STATE::START:
       CreateMap();
-      EventHandler::ExecuteEvent(EventID::m_start_game, const_cast<LevelConfig::Data*>(_CurrentData));
+      EventHandler::ExecuteEvent(EventID::m_start_game, _CurrentData);
       PlayMusic(SoundManager::BG_SOUND_GAMEPLAY1);
       m_game_state = GAME_STATE::RUNNING;
       break;

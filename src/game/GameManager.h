@@ -135,5 +135,5 @@ class GameManager : public MonoSingleton<GameManager>, public IEndGame, public I
   void OrangeTick(MONSTER_TYPE type, bool reviewOnly);
   void SpawnDropItem(PICKUP_ITEM_TYPE type, const glm::vec3& position);
   void StopOrangeTimer();
-  bool registered_ = false;
+  EventSubscription onEndGame_, onSetEndState_;
 };

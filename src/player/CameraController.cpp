@@ -60,14 +60,12 @@ void CameraController::OnCreated() {
 }
 
 void CameraController::Start() {
-  if (registered_) return;
-  EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested);
-  EventHandler::RegisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame);
-  registered_ = true;
+  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested),
+                    EventHandler::RegisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame)};
 }
 
 void CameraController::OnDestroy() {
-  UnregisterEvents();
+  subscriptions_ = {};
   engine().tweens().Kill(CurrentTween);
 }
 
@@ -106,7 +104,7 @@ bool CameraController::brainEnabled() const {
   return brain ? brain->enabled() : brainOn_;
 }
 
-void CameraController::OnStartGame(LevelConfig::Data* /*data*/) {
+void CameraController::OnStartGame(const LevelConfig::Data* /*data*/) {
   isDoAnim = false;
   ActiveBrain(true);
 }
@@ -166,14 +164,4 @@ void CameraController::FlyPath(const PathToCam& p) {
   }
   tween.SetEase(engine::Ease::Linear).OnComplete([this] { DoAnimInWaitingScene(); });
   CurrentTween = tween.handle();
-}
-
-CameraController::~CameraController() { UnregisterEvents(); }
-
-void CameraController::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested);
-  EventHandler::UnregisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame);
-  registered_ = false;
 }

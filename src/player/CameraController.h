@@ -38,7 +38,7 @@ class CameraController : public MonoSingleton<CameraController>, public IStartGa
   bool brainEnabled() const;
 
   /// Handler of "start_game": no more flights; brain on.
-  void OnStartGame(LevelConfig::Data* data) override;
+  void OnStartGame(const LevelConfig::Data* data) override;
   /// Handler of "player_arrested": the catch view (with the monsters; only its first steps now).
   void OnArrested(Monster* monster) override;
 
@@ -54,7 +54,6 @@ class CameraController : public MonoSingleton<CameraController>, public IStartGa
   /// the file has none or cannot be read).
   bool LoadPaths(const std::string& mapJsonPath);
 
-  ~CameraController() override;
   const char* typeName() const override { return "CameraController"; }
 
  protected:
@@ -64,8 +63,6 @@ class CameraController : public MonoSingleton<CameraController>, public IStartGa
 
  private:
   void FlyPath(const PathToCam& p);
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  std::array<EventSubscription, 2> subscriptions_;
   bool brainOn_ = true;
 };

@@ -58,13 +58,10 @@ void CartonBox::OnCreated() {
 
 void CartonBox::Start() {
   AttachToPlayer();
-  if (!registered_) {
-    EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CartonBox::OnArrested);
-    registered_ = true;
-  }
+  onArrested_ = EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CartonBox::OnArrested);
 }
 
-void CartonBox::OnDestroy() { UnregisterEvents(); }
+void CartonBox::OnDestroy() { onArrested_.Reset(); }
 
 engine::Transform* CartonBox::cameraRoot() const {
   PlayerController* player = PlayerController::Existing();
@@ -165,12 +162,3 @@ void CartonBox::ResetBox() {
 }
 
 void CartonBox::OnArrested(Monster* /*monster*/) { ResetBox(); }
-
-CartonBox::~CartonBox() { UnregisterEvents(); }
-
-void CartonBox::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_player_arrested, this, &CartonBox::OnArrested);
-  registered_ = false;
-}

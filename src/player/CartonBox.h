@@ -34,7 +34,6 @@ class CartonBox : public MonoSingleton<CartonBox>, public IArrested {
   /// Handler of "player_arrested".
   void OnArrested(Monster* monster) override;
 
-  ~CartonBox() override;
   const char* typeName() const override { return "CartonBox"; }
 
  protected:
@@ -50,7 +49,5 @@ class CartonBox : public MonoSingleton<CartonBox>, public IArrested {
   void SetBoxButtonLook(bool boxing);
   engine::Transform* boxTransform() const;
   engine::Transform* cameraRoot() const;
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  EventSubscription onArrested_;
 };

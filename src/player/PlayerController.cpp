@@ -34,18 +34,13 @@ void PlayerController::Start() {
       }
     }
   }
-  if (registered_) return;
-  EventHandler::RegisterEvent(EventID::m_start_game, this, &PlayerController::OnStartGame);
-  EventHandler::RegisterEvent(EventID::m_end_game, this, &PlayerController::OnEndGame);
-  registered_ = true;
+  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_start_game, this, &PlayerController::OnStartGame),
+                    EventHandler::RegisterEvent(EventID::m_end_game, this, &PlayerController::OnEndGame)};
 }
 
 void PlayerController::OnDestroy() {
   // The bus outlives the scene (tests boot the game many times in one process).
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_start_game, this, &PlayerController::OnStartGame);
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &PlayerController::OnEndGame);
-  registered_ = false;
+  subscriptions_ = {};
 }
 
 void PlayerController::plus_speed(float v) {
@@ -121,7 +116,7 @@ void PlayerController::PlayWalkingSound() {
   AudioSource->Play();
 }
 
-void PlayerController::OnStartGame(LevelConfig::Data* /*data*/) {
+void PlayerController::OnStartGame(const LevelConfig::Data* /*data*/) {
   m_player_state = PLAYER_STATE::DEFAULT;
   DropList.clear();
 }

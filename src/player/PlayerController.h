@@ -77,7 +77,7 @@ class PlayerController : public MonoSingleton<PlayerController>, public IStartGa
   void PlayWalkingSound();
 
   /// Handler of "start_game": state DEFAULT, carried list emptied.
-  void OnStartGame(LevelConfig::Data* data) override;
+  void OnStartGame(const LevelConfig::Data* data) override;
   /// Handler of "end_game": look input zero, speed rule, hiding box reset.
   void OnEndGame() override;
 
@@ -88,5 +88,5 @@ class PlayerController : public MonoSingleton<PlayerController>, public IStartGa
   void OnDestroy() override;
 
  private:
-  bool registered_ = false;
+  std::array<EventSubscription, 2> subscriptions_;
 };

@@ -117,15 +117,12 @@ void VariableJoystick::Start() {
   Joystick::Start();
   if (background) fixedPosition = background->anchoredPosition();
   SetMode(joystickType);
-  if (!registered_) {
-    EventHandler::RegisterEvent(EventID::m_start_game, this, &VariableJoystick::OnStartGame);
-    EventHandler::RegisterEvent(EventID::m_end_game, this, &VariableJoystick::OnEndGame);
-    EventHandler::RegisterEvent(EventID::m_player_arrested, this, &VariableJoystick::OnArrested);
-    registered_ = true;
-  }
+  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_start_game, this, &VariableJoystick::OnStartGame),
+                    EventHandler::RegisterEvent(EventID::m_end_game, this, &VariableJoystick::OnEndGame),
+                    EventHandler::RegisterEvent(EventID::m_player_arrested, this, &VariableJoystick::OnArrested)};
 }
 
-void VariableJoystick::OnDestroy() { UnregisterEvents(); }
+void VariableJoystick::OnDestroy() { subscriptions_ = {}; }
 
 void VariableJoystick::OnEnable() {
   if (ActionZone) ActionZone->SetRaycastTarget(true);
@@ -142,7 +139,7 @@ void VariableJoystick::SetMode(JoystickType type) {
   }
 }
 
-void VariableJoystick::OnStartGame(LevelConfig::Data* /*data*/) {
+void VariableJoystick::OnStartGame(const LevelConfig::Data* /*data*/) {
   if (ActionZone) ActionZone->SetRaycastTarget(true);
 }
 
@@ -178,15 +175,4 @@ void VariableJoystick::HandleInput(float magnitude, glm::vec2 normalised, glm::v
     background->SetAnchoredPosition(background->anchoredPosition() + difference);
   }
   Joystick::HandleInput(magnitude, normalised, radius);
-}
-
-VariableJoystick::~VariableJoystick() { UnregisterEvents(); }
-
-void VariableJoystick::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_start_game, this, &VariableJoystick::OnStartGame);
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &VariableJoystick::OnEndGame);
-  EventHandler::UnregisterEvent(EventID::m_player_arrested, this, &VariableJoystick::OnArrested);
-  registered_ = false;
 }

@@ -82,7 +82,7 @@ class VariableJoystick : public Joystick, public IStartGame, public IEndGame, pu
 
   void SetMode(JoystickType type);
   /// Handler of "start_game": the move area receives touches again.
-  void OnStartGame(LevelConfig::Data* data) override;
+  void OnStartGame(const LevelConfig::Data* data) override;
   /// Handler of "end_game": released as if the finger were lifted.
   void OnEndGame() override;
   /// Handler of "player_arrested": the move area stops receiving touches.
@@ -93,7 +93,6 @@ class VariableJoystick : public Joystick, public IStartGame, public IEndGame, pu
   /// Finger up without a pointer: the base hides (unless fixed) and everything returns to rest.
   void Release() override;
 
-  ~VariableJoystick() override;
   const char* typeName() const override { return "VariableJoystick"; }
 
  protected:
@@ -103,7 +102,5 @@ class VariableJoystick : public Joystick, public IStartGame, public IEndGame, pu
   void HandleInput(float magnitude, glm::vec2 normalised, glm::vec2 radius) override;
 
  private:
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  std::array<EventSubscription, 3> subscriptions_;
 };

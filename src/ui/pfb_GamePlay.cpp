@@ -72,13 +72,10 @@ void pfb_GamePlay::Start() {
     if (engine::GameObject* door = engine().resources().Instantiate("VictoryDoor", scene()))
       door->SetActive(false);
   }
-  if (!registered_) {
-    EventHandler::RegisterEvent(EventID::m_pick_up, this, &pfb_GamePlay::OnPickUp);
-    EventHandler::RegisterEvent(EventID::m_start_game, this, &pfb_GamePlay::OnStartGame);
-    EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_GamePlay::OnEndGame);
-    EventHandler::RegisterEvent(EventID::m_return_item, this, &pfb_GamePlay::OnReturnItem);
-    registered_ = true;
-  }
+  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_pick_up, this, &pfb_GamePlay::OnPickUp),
+                    EventHandler::RegisterEvent(EventID::m_start_game, this, &pfb_GamePlay::OnStartGame),
+                    EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_GamePlay::OnEndGame),
+                    EventHandler::RegisterEvent(EventID::m_return_item, this, &pfb_GamePlay::OnReturnItem)};
   if (btnTapToPlay) btnTapToPlay->onClick.AddListener([this] { OnClickTapToPlay(); });
   if (btnSettings) {
     btnSettings->onClick.AddListener([] {
@@ -90,7 +87,7 @@ void pfb_GamePlay::Start() {
 }
 
 void pfb_GamePlay::OnDestroy() {
-  UnregisterEvents();
+  subscriptions_ = {};
   engine().tweens().Kill(twRedAlert);
 }
 
@@ -100,7 +97,7 @@ void pfb_GamePlay::Update() {
   }
 }
 
-void pfb_GamePlay::OnStartGame(LevelConfig::Data* data) {
+void pfb_GamePlay::OnStartGame(const LevelConfig::Data* data) {
   _Data = data;
   if (LevelTxt) {
     LevelTxt->SetText("Level " + std::to_string(CurrentLevel()));
@@ -407,16 +404,4 @@ void pfb_GamePlay::DoRedAlert() {
 void pfb_GamePlay::DisableRedAlert() {
   engine().tweens().Kill(twRedAlert);
   SetActive(ScreenDamage, false);
-}
-
-pfb_GamePlay::~pfb_GamePlay() { UnregisterEvents(); }
-
-void pfb_GamePlay::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_pick_up, this, &pfb_GamePlay::OnPickUp);
-  EventHandler::UnregisterEvent(EventID::m_start_game, this, &pfb_GamePlay::OnStartGame);
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &pfb_GamePlay::OnEndGame);
-  EventHandler::UnregisterEvent(EventID::m_return_item, this, &pfb_GamePlay::OnReturnItem);
-  registered_ = false;
 }

@@ -55,7 +55,7 @@ class pfb_GamePlay : public UIBehavior, public IStartGame, public IEndGame {
   engine::TweenHandle twRedAlert;
 
   /// Handler of "start_game".
-  void OnStartGame(LevelConfig::Data* data) override;
+  void OnStartGame(const LevelConfig::Data* data) override;
   /// Handler of "end_game": hides the settings button.
   void OnEndGame() override;
   /// Handler of "pick_up": shows and refreshes the list entry of the item's kind.
@@ -86,7 +86,6 @@ class pfb_GamePlay : public UIBehavior, public IStartGame, public IEndGame {
   void DoRedAlert();
   void DisableRedAlert();
 
-  ~pfb_GamePlay() override;
   const char* typeName() const override { return "pfb_GamePlay"; }
   void UpdateUI() override {}
 
@@ -100,7 +99,5 @@ class pfb_GamePlay : public UIBehavior, public IStartGame, public IEndGame {
   void ResumeControls(const std::function<void()>& callback);
   void ShowDoorPointer(bool show);
   int redAlertStep_ = 0;
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  std::array<EventSubscription, 4> subscriptions_;
 };

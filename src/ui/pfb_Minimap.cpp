@@ -9,14 +9,12 @@
 #include "src/ui/pfb_JoystickController.h"
 
 void pfb_Minimap::Start() {
-  if (registered_) return;
-  EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_Minimap::OnEndGame);
-  registered_ = true;
+  onEndGame_ = EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_Minimap::OnEndGame);
   if (btnClose) btnClose->onClick.AddListener([this] { ActiveNormalPopup(false); });
   // The marker routine joins here with the minimap.
 }
 
-void pfb_Minimap::OnDestroy() { UnregisterEvents(); }
+void pfb_Minimap::OnDestroy() { onEndGame_.Reset(); }
 
 void pfb_Minimap::ActiveNormalPopup(bool active) {
   UIBehavior::ActiveNormalPopup(active);
@@ -25,12 +23,3 @@ void pfb_Minimap::ActiveNormalPopup(bool active) {
 }
 
 void pfb_Minimap::OnEndGame() { ActiveNormalPopup(false); }
-
-pfb_Minimap::~pfb_Minimap() { UnregisterEvents(); }
-
-void pfb_Minimap::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &pfb_Minimap::OnEndGame);
-  registered_ = false;
-}

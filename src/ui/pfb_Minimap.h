@@ -16,7 +16,6 @@ class pfb_Minimap : public UIBehavior, public IEndGame {
   void ActiveNormalPopup(bool active) override;
   /// Handler of "end_game": the panel closes.
   void OnEndGame() override;
-  ~pfb_Minimap() override;
   const char* typeName() const override { return "pfb_Minimap"; }
 
  protected:
@@ -24,7 +23,5 @@ class pfb_Minimap : public UIBehavior, public IEndGame {
   void OnDestroy() override;
 
  private:
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  EventSubscription onEndGame_;
 };

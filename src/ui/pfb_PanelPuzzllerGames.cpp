@@ -7,12 +7,10 @@
 #include "src/services/SoundManager.h"
 
 void pfb_PanelPuzzllerGames::Start() {
-  if (registered_) return;
-  EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_PanelPuzzllerGames::OnEndGame);
-  registered_ = true;
+  onEndGame_ = EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_PanelPuzzllerGames::OnEndGame);
 }
 
-void pfb_PanelPuzzllerGames::OnDestroy() { UnregisterEvents(); }
+void pfb_PanelPuzzllerGames::OnDestroy() { onEndGame_.Reset(); }
 
 void pfb_PanelPuzzllerGames::ActiveNormalPopup(bool active) {
   UIBehavior::ActiveNormalPopup(active);
@@ -23,12 +21,3 @@ void pfb_PanelPuzzllerGames::ActiveNormalPopup(bool active) {
 }
 
 void pfb_PanelPuzzllerGames::OnEndGame() { ActiveNormalPopup(false); }
-
-pfb_PanelPuzzllerGames::~pfb_PanelPuzzllerGames() { UnregisterEvents(); }
-
-void pfb_PanelPuzzllerGames::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &pfb_PanelPuzzllerGames::OnEndGame);
-  registered_ = false;
-}

@@ -9,7 +9,6 @@ class pfb_PanelPuzzllerGames : public UIBehavior, public IEndGame {
   void ActiveNormalPopup(bool active) override;
   /// Handler of "end_game": the panel closes.
   void OnEndGame() override;
-  ~pfb_PanelPuzzllerGames() override;
   const char* typeName() const override { return "pfb_PanelPuzzllerGames"; }
 
  protected:
@@ -17,7 +16,5 @@ class pfb_PanelPuzzllerGames : public UIBehavior, public IEndGame {
   void OnDestroy() override;
 
  private:
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  EventSubscription onEndGame_;
 };

@@ -52,17 +52,16 @@ void SetActive(engine::Component* c, bool b) {
 }  // namespace
 
 void pfb_Result::Init() {
-  if (!registered_) {
-    EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_Result::OnEndGame);
-    EventHandler::RegisterEvent(EventID::m_end_state, this, &pfb_Result::OnSetEndState);
-    registered_ = true;
+  if (!subscriptions_[0]) {
+    subscriptions_ = {EventHandler::RegisterEvent(EventID::m_end_game, this, &pfb_Result::OnEndGame),
+                      EventHandler::RegisterEvent(EventID::m_end_state, this, &pfb_Result::OnSetEndState)};
     if (btnNextLevel) btnNextLevel->onClick.AddListener([this] { OnClickNextLevel(); });
     if (btnRestart) btnRestart->onClick.AddListener([this] { OnClickRestart(); });
     if (btnRevive) btnRevive->onClick.AddListener([this] { OnClickBtnRevive(); });
   }
 }
 
-void pfb_Result::OnDestroy() { UnregisterEvents(); }
+void pfb_Result::OnDestroy() { subscriptions_ = {}; }
 
 void pfb_Result::OnEndGame() {
   auto showPanel = [this] {
@@ -188,14 +187,4 @@ void pfb_Result::UpdateUIReward(bool b) {
       SetActive(Reward_02, true);
     }
   }
-}
-
-pfb_Result::~pfb_Result() { UnregisterEvents(); }
-
-void pfb_Result::UnregisterEvents() {
-  // Panels built hidden never wake, so their OnDestroy may not run: the destructor covers them.
-  if (!registered_) return;
-  EventHandler::UnregisterEvent(EventID::m_end_game, this, &pfb_Result::OnEndGame);
-  EventHandler::UnregisterEvent(EventID::m_end_state, this, &pfb_Result::OnSetEndState);
-  registered_ = false;
 }

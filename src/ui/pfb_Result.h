@@ -44,7 +44,6 @@ class pfb_Result : public UIBehavior, public IEndGame, public IEndState {
   void ResetReviveable() { isRevive = true; }
   void UpdateUIReward(bool b);
 
-  ~pfb_Result() override;
   const char* typeName() const override { return "pfb_Result"; }
 
  protected:
@@ -53,7 +52,5 @@ class pfb_Result : public UIBehavior, public IEndGame, public IEndState {
  private:
   void FillLose();
   void FillWin();
-  /// Removes this component's handlers from the bus (the bus outlives every run of the game).
-  void UnregisterEvents();
-  bool registered_ = false;
+  std::array<EventSubscription, 2> subscriptions_;
 };

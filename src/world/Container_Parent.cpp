@@ -29,19 +29,16 @@ void Container_Parent::OnEnable() {
 }
 
 void Container_Parent::Start() {
-  if (registered_) return;
-  EventHandler::RegisterEvent(EventID::m_start_game, this, &Container_Parent::OnStartGame);
-  registered_ = true;
+  onStartGame_ = EventHandler::RegisterEvent(EventID::m_start_game, this, &Container_Parent::OnStartGame);
 }
 
 void Container_Parent::OnDestroy() {
   engine().timers().Cancel(freezeTimer_);
   // The bus is process-wide: a destroyed container must not stay registered.
-  if (registered_) EventHandler::UnregisterEvent(EventID::m_start_game, this, &Container_Parent::OnStartGame);
-  registered_ = false;
+  onStartGame_.Reset();
 }
 
-void Container_Parent::OnStartGame(LevelConfig::Data* /*data*/) {}
+void Container_Parent::OnStartGame(const LevelConfig::Data* /*data*/) {}
 
 void Container_Parent::ActiveCollider(bool b) {
   for (engine::Collider* c : triggers) {

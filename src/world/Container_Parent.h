@@ -42,7 +42,7 @@ class Container_Parent : public engine::Component, public IStartGame {
   /// Clears the body's constraints, then after kSettleSeconds of real time freezes it.
   void Freeze();
   /// Handler of "start_game"; does nothing in every kind.
-  void OnStartGame(LevelConfig::Data* data) override;
+  void OnStartGame(const LevelConfig::Data* data) override;
 
   /// The slot points, in authored order (a slot is empty when it has no child).
   virtual std::vector<engine::Transform*>& Slots() = 0;
@@ -63,7 +63,7 @@ class Container_Parent : public engine::Component, public IStartGame {
   /// the container itself (kept hidden).
   void PlaceInSlot(DropItem* item);
   engine::TimerHandle freezeTimer_;
-  bool registered_ = false;
+  EventSubscription onStartGame_;
 };
 
 /// The tesseract shelf ("Box-shelf").

@@ -20,13 +20,11 @@ void TargetItem::Init(const LevelConfig::DataPickupItem& entry) {
 }
 
 void TargetItem::Start() {
-  EventHandler::RegisterEvent(EventID::m_return_item, this, &TargetItem::OnReturnItem);
-  registered_ = true;
+  onReturnItem_ = EventHandler::RegisterEvent(EventID::m_return_item, this, &TargetItem::OnReturnItem);
 }
 
 void TargetItem::OnDestroy() {
-  if (registered_) EventHandler::UnregisterEvent(EventID::m_return_item, this, &TargetItem::OnReturnItem);
-  registered_ = false;
+  onReturnItem_.Reset();
 }
 
 void TargetItem::OnReturnItem(DropItem* item) {

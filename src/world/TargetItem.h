@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "src/core/EventHandler.h"
 #include "src/data/LevelConfig.h"
 
 namespace engine {
@@ -36,5 +37,5 @@ class TargetItem : public engine::Component {
   void OnDestroy() override;
 
  private:
-  bool registered_ = false;
+  EventSubscription onReturnItem_;
 };

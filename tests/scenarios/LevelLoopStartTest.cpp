@@ -26,16 +26,16 @@ testkit::GameOptions Returning(uint64_t seed = 7) {
 
 /// Records the game state each listener of "start_game" sees.
 struct StartWatcher {
-  StartWatcher() { EventHandler::RegisterEvent(EventID::m_start_game, this, &StartWatcher::On); }
-  ~StartWatcher() { EventHandler::UnregisterEvent(EventID::m_start_game, this, &StartWatcher::On); }
+  StartWatcher() : subscription_(EventHandler::RegisterEvent(EventID::m_start_game, this, &StartWatcher::On)) {}
   StartWatcher(const StartWatcher&) = delete;
   StartWatcher& operator=(const StartWatcher&) = delete;
-  void On(LevelConfig::Data* d) {
+  void On(const LevelConfig::Data* d) {
     data = d;
     seen.push_back(GameManager::Existing()->GAMESTATE());
   }
-  LevelConfig::Data* data = nullptr;
+  const LevelConfig::Data* data = nullptr;
   std::vector<GAME_STATE> seen;
+  EventSubscription subscription_;
 };
 
 int IndexOf(engine::Scene& scene, const std::string& name) {

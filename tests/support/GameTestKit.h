@@ -148,19 +148,17 @@ class AnalyticsRecorder {
 /// Counts the items announced by "pick_up" and "return_item" while it lives.
 class ItemEvents {
  public:
-  ItemEvents() {
-    EventHandler::RegisterEvent(EventID::m_pick_up, this, &ItemEvents::OnPickUp);
-    EventHandler::RegisterEvent(EventID::m_return_item, this, &ItemEvents::OnReturn);
-  }
-  ~ItemEvents() {
-    EventHandler::UnregisterEvent(EventID::m_pick_up, this, &ItemEvents::OnPickUp);
-    EventHandler::UnregisterEvent(EventID::m_return_item, this, &ItemEvents::OnReturn);
-  }
+  ItemEvents()
+      : subscriptions_{EventHandler::RegisterEvent(EventID::m_pick_up, this, &ItemEvents::OnPickUp),
+                       EventHandler::RegisterEvent(EventID::m_return_item, this, &ItemEvents::OnReturn)} {}
   ItemEvents(const ItemEvents&) = delete;
   ItemEvents& operator=(const ItemEvents&) = delete;
   void OnPickUp(DropItem* item) { picked.push_back(item); }
   void OnReturn(DropItem* item) { returned.push_back(item); }
   std::vector<DropItem*> picked, returned;
+
+ private:
+  std::array<EventSubscription, 2> subscriptions_;
 };
 
 /// An ad network at the edge: ready or not as the test says; a shown ad is watched to the end at

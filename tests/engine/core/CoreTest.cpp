@@ -1,4 +1,4 @@
-// Random ranges, preference persistence and recovery, Euler helpers.
+// Random ranges, preference persistence and recovery, Euler helpers, debug log categories, asserts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Prefs.h"
@@ -203,6 +204,46 @@ TEST(PrefsTest, TwoWritersOnOneFileNeverLoseAWrite) {
   int files = 0;
   for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1);  // no temporary file is left behind
+}
+
+TEST(LogTest, DebugLinesAppearOnlyForTheCategoriesSwitchedOn) {
+  struct Case {
+    const char* categories;
+    bool ok;
+    bool navShown, renderShown;
+  };
+  const Case cases[] = {
+      {"", true, false, false},        {"nav", true, true, false},        {" render , nav", true, true, true},
+      {"all", true, true, true},       {"nav,bogus", false, true, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> debug;
+    int warnings = 0;
+    int id = Log::AddListener([&](LogLevel l, std::string_view m) {
+      if (l == LogLevel::Debug) debug.emplace_back(m);
+      warnings += l == LogLevel::Warning;
+    });
+    EXPECT_EQ(Log::EnableDebug(c.categories), c.ok) << c.categories;
+    Log::Debug(LogCategory::Nav, "nav line");
+    Log::Debug(LogCategory::Render, "render line");
+    Log::RemoveListener(id);
+    std::vector<std::string> expected;
+    if (c.navShown) expected.emplace_back("nav line");
+    if (c.renderShown) expected.emplace_back("render line");
+    EXPECT_EQ(debug, expected) << c.categories;
+    EXPECT_EQ(warnings, c.ok ? 0 : 1) << c.categories;  // an unknown name is reported
+    EXPECT_EQ(Log::DebugEnabled(LogCategory::Nav), c.navShown) << c.categories;
+  }
+  Log::EnableDebug("");
+}
+
+TEST(AssertTest, WiringChecksRunOnlyInDebugAndSanitizerBuilds) {
+  int evaluated = 0;
+  HB_ASSERT(++evaluated > 0, "counts evaluations");
+  EXPECT_EQ(evaluated, HB_ASSERTS_ENABLED);
+#if HB_ASSERTS_ENABLED
+  EXPECT_DEATH(HB_ASSERT(evaluated < 0, "broken wiring"), "Assertion failed: evaluated < 0 \\(broken wiring\\)");
+#endif
 }
 
 TEST(MathTest, EulerRoundTrip) {

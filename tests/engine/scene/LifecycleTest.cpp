@@ -1,6 +1,7 @@
 // Object and component lifecycle: activity through parents, Start ordering, finds, deferred destroy.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,3 +221,24 @@ TEST(TransformTest, EulerAnglesReadBackInRangeAndWorldPoseSurvivesReparenting) {
 }
 
 }  // namespace
+
+// Engines may die in any order; Current() is the newest one still alive, never a dead one.
+TEST(EngineCurrentTest, NewestLiveEngineWhateverTheOrderOfDestruction) {
+  Engine* const before = Engine::Current();
+  for (bool newestDiesFirst : {false, true}) {
+    SCOPED_TRACE(newestDiesFirst ? "B dies first" : "A dies first");
+    auto a = std::make_unique<Engine>();
+    auto b = std::make_unique<Engine>();
+    EXPECT_EQ(Engine::Current(), b.get());
+    if (newestDiesFirst) {
+      b.reset();
+      EXPECT_EQ(Engine::Current(), a.get());
+      a.reset();
+    } else {
+      a.reset();
+      EXPECT_EQ(Engine::Current(), b.get());
+      b.reset();
+    }
+    EXPECT_EQ(Engine::Current(), before);
+  }
+}

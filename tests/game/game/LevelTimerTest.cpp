@@ -8,12 +8,12 @@
 namespace {
 
 struct EndStates {
-  EndStates() { EventHandler::RegisterEvent(EventID::m_end_state, this, &EndStates::On); }
-  ~EndStates() { EventHandler::UnregisterEvent(EventID::m_end_state, this, &EndStates::On); }
+  EndStates() : subscription_(EventHandler::RegisterEvent(EventID::m_end_state, this, &EndStates::On)) {}
   EndStates(const EndStates&) = delete;
   EndStates& operator=(const EndStates&) = delete;
   void On(END_STATE s) { states.push_back(s); }
   std::vector<END_STATE> states;
+  EventSubscription subscription_;
 };
 
 class LevelTimerTest : public testkit::LevelWorld {

@@ -128,7 +128,7 @@ TEST_F(PlayerTest, CarriedCountsPerKindAndTheStartOfALevelEmptiesTheList) {
   ui->UpdateUI(events.picked[3]);
   EXPECT_EQ(ui->number->text(), "1");
   player->STATE(PlayerController::PLAYER_STATE::ARRESTED);
-  EventHandler::ExecuteEvent(EventID::m_start_game, static_cast<LevelConfig::Data*>(nullptr));
+  EventHandler::ExecuteEvent(EventID::m_start_game, nullptr);
   EXPECT_TRUE(player->DropList.empty());
   EXPECT_EQ(player->STATE(), PlayerController::PLAYER_STATE::DEFAULT);
 }
