@@ -76,23 +76,29 @@ class Event final : public EventBase {
   using EventBase::EventBase;
   ~Event() = default;
 
-  std::size_t HandlerCount() const override { return handlers_.size(); }
+  std::size_t HandlerCount() const override { return live_; }
 
  private:
   friend class EventHandler;
   struct Entry {
     BoundAction<Args...> action;
-    std::uint64_t id;
+    std::uint64_t id;  // 0: removed during a raise, erased when the raise ends
   };
 
   void Add(const BoundAction<Args...>& action, std::uint64_t id) {
     // The vector keeps its capacity when emptied: steady-state registering allocates nothing.
     handlers_.push_back(Entry{action, id});
-    if (handlers_.size() == 1) Listed(true);
+    if (++live_ == 1) Listed(true);
   }
   void EraseAt(std::size_t i) {
-    handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (handlers_.empty()) Listed(false);
+    // While a raise walks the list, entries are only marked, so no index moves under the walk.
+    if (raising_ > 0) {
+      handlers_[i].id = 0;
+      dirty_ = true;
+    } else {
+      handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (--live_ == 0) Listed(false);
   }
   void RemoveById(std::uint64_t id) override {
     for (std::size_t i = 0; i < handlers_.size(); ++i) {
@@ -104,28 +110,42 @@ class Event final : public EventBase {
   }
   void RemoveFirst(const BoundAction<Args...>& action) {
     for (std::size_t i = 0; i < handlers_.size(); ++i) {
-      if (handlers_[i].action == action) {
+      if (handlers_[i].id != 0 && handlers_[i].action == action) {
         EraseAt(i);
         return;
       }
     }
   }
   void Raise(Args... args) {
-    // Walks from the end over the length at the start: a handler may unregister itself, and
-    // handlers registered during the raise (appended) do not run in it.
+    // Walks from the end over the length at the start: handlers registered during the raise
+    // (appended) do not run in it, and removed ones (marked) are skipped.
+    struct Walk {
+      Event& e;
+      explicit Walk(Event& ev) : e(ev) { ++e.raising_; }
+      ~Walk() {
+        if (--e.raising_ == 0 && e.dirty_) {
+          std::erase_if(e.handlers_, [](const Entry& x) { return x.id == 0; });
+          e.dirty_ = false;
+        }
+      }
+    } walk(*this);
     for (std::size_t i = handlers_.size(); i-- > 0;) {
-      if (i >= handlers_.size()) continue;  // an earlier handler removed several entries
-      // Copied first: the handler may remove its own entry or grow the list.
+      if (handlers_[i].id == 0) continue;
+      // Copied first: the handler may grow the list.
       const BoundAction<Args...> action = handlers_[i].action;
       action(args...);
     }
   }
 
   std::vector<Entry> handlers_;
+  std::size_t live_ = 0;
+  int raising_ = 0;
+  bool dirty_ = false;
 };
 
 /// A registration held by its listener: removes the handler when destroyed or reset. Movable;
-/// an empty subscription does nothing.
+/// an empty subscription does nothing. Components also reset theirs in OnDestroy, since the
+/// scene frees a destroyed component only after its destroy pass.
 class [[nodiscard]] EventSubscription {
  public:
   EventSubscription() = default;

@@ -41,10 +41,12 @@ struct Derived : Base {};
 struct Listener {
   std::vector<std::string>* log;
   std::string name;
-  EventSubscription self;  // dropped from inside its own handler when set
+  EventSubscription self;           // dropped from inside its own handler when set
+  EventSubscription* drop = nullptr;  // another registration this handler drops
   void OnEvent() {
     log->push_back(name);
     if (self) self.Reset();
+    if (drop) drop->Reset();
   }
   void OnOther() { log->push_back(name + "-other"); }
   void OnBase(const Base* b) { log->push_back(name + ":" + std::to_string(b->id)); }
@@ -72,13 +74,16 @@ static_assert(!Raisable<decltype(EventID::m_end_state), int>);
 TEST(EventHandlerTest, NewestFirstAndSelfUnregisterDuringRaise) {
   std::vector<std::string> log;
   Event<> e{"order"};
-  Listener a{&log, "A"}, b{&log, "B"}, c{&log, "C"};
+  Listener a{&log, "A"}, b{&log, "B"}, c{&log, "C"}, d{&log, "D"};
   EventSubscription sa = EventHandler::RegisterEvent(e, &a, &Listener::OnEvent);
+  EventSubscription sd = EventHandler::RegisterEvent(e, &d, &Listener::OnEvent);
   b.self = EventHandler::RegisterEvent(e, &b, &Listener::OnEvent);
+  c.drop = &sd;
   EventSubscription sc = EventHandler::RegisterEvent(e, &c, &Listener::OnEvent);
   EventHandler::ExecuteEvent(e);
   EventHandler::ExecuteEvent(e);
-  // B ran once and removed itself; everyone else ran in both raises, newest first.
+  // B ran once and removed itself; D, removed by C before its turn, never ran; nobody ran
+  // twice in a raise; the rest ran in both, newest first.
   EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A", "C", "A"}));
   EXPECT_EQ(e.HandlerCount(), 2u);
 }
