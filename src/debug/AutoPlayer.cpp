@@ -40,7 +40,7 @@
 #include "src/world/DropItem.h"
 #include "src/world/MapBuilder.h"
 #include "src/world/MapController.h"
-#include "src/world/WorldTemplates.h"
+#include "src/game/WorldTemplates.h"
 
 namespace game {
 namespace {

@@ -8,7 +8,7 @@
 #include "src/game/GameManager.h"
 #include "src/services/AnalyticsLogger.h"
 #include "src/ui/UIManager.h"
-#include "src/world/WorldTemplates.h"
+#include "src/game/WorldTemplates.h"
 
 namespace {
 // The game asks for 30 frames per second: the phone budget everything is tuned for.

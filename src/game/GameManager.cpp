@@ -17,6 +17,7 @@
 #include "src/core/EventID.h"
 #include "src/core/Utils.h"
 #include "src/data/PlayerData.h"
+#include "src/game/WorldTemplates.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
@@ -34,7 +35,6 @@
 #include "src/world/MapController.h"
 #include "src/world/ObjectPooling.h"
 #include "src/world/TargetZone.h"
-#include "src/world/WorldTemplates.h"
 
 namespace {
 pfb_GamePlay* GamePlay() {
@@ -78,6 +78,8 @@ const char* ContainerPoolName(PICKUP_ITEM_TYPE type) {
 // ---------------------------------------------------------------- creation and lifecycle
 
 void GameManager::Init() {
+  // Current before the player is built: the world objects made here may ask the game.
+  MakeCurrent();
   WorldTemplates::RegisterAll(engine());
   engine::GameObject* body = Utils::ResourcesLoad("MainCharacter");
   PlayerController = body ? body->GetComponent<::PlayerController>() : nullptr;
@@ -104,7 +106,28 @@ void GameManager::Init() {
   LoadWaitingScene();
 }
 
+void GameManager::PlayTutorial(int step) {
+  if (TutorialController* tut = TutorialController::Instance()) tut->Play(step);
+}
+
+void GameManager::AddCompassMarker(PointMaker* marker) {
+  UIManager* ui = UIManager::Instance();
+  if (!marker || !ui || !ui->pfb_GamePlay || !ui->pfb_GamePlay->compass) return;
+  ui->pfb_GamePlay->compass->AddPointMaker(marker);
+}
+
+void GameManager::ShowBoxingButton(bool boxing) {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_JoystickController) ui->pfb_JoystickController->UpdateUIButtonBoxing(boxing);
+}
+
+void GameManager::ClearSpeedBooster() {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_GamePlay && ui->pfb_GamePlay->P_Booster) ui->pfb_GamePlay->P_Booster->number_BoostSpeed = 0;
+}
+
 void GameManager::OnCreated() {
+  MakeCurrent();
   std::string error;
   const std::string path = engine::ContentDirectory() + "/LevelConfig.json";
   if (auto config = LevelConfig::Load(path, error)) {

@@ -11,6 +11,7 @@
 #include "src/data/Data_Room.h"
 #include "src/data/Enums.h"
 #include "src/data/LevelConfig.h"
+#include "src/world/IGameFlow.h"
 
 namespace engine {
 class GameObject;
@@ -27,12 +28,11 @@ class PlayerController;
 /// Made from the resource "GameManager" by Facade. Its creation step builds the player, the
 /// follow camera and the UI input dispatcher, enters the waiting scene, loads the level
 /// configuration and makes the tutorial controller. Lives for the whole run.
-class GameManager : public MonoSingleton<GameManager>, public IEndGame, public IEndState {
+class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public IEndGame, public IEndState {
  public:
-  /// Orange countdowns, seconds of RUNNING time: at level start, and the "never" value set once
-  /// the flame line is out (or the player is caught).
+  /// Orange countdown at level start, seconds of RUNNING time (the "never" value is
+  /// IGameFlow::kOrangeIdleTime).
   static constexpr float kOrangeStartTime = 90.0f;
-  static constexpr float kOrangeIdleTime = 5000.0f;
   /// timeClear at a start request: the start transition and countdown take about 10 seconds.
   static constexpr float kTimeClearAtStart = -10.0f;
   /// GetRoomForPlayer gives up after this many draws of rooms behind iron doors (the draw-again
@@ -57,7 +57,7 @@ class GameManager : public MonoSingleton<GameManager>, public IEndGame, public I
   std::vector<int> ExclusiveListMinimap;
   engine::TimerHandle OrangeTimeTween;
 
-  GAME_STATE GAMESTATE() const { return m_game_state; }
+  GAME_STATE GAMESTATE() const override { return m_game_state; }
   /// Stores `v`, then runs its transition (START assembles and ends in RUNNING; END raises
   /// "end_game" and ends in DEFAULT; REVIVE raises "revive" and revives; PAUSE raises "pause").
   void GAMESTATE(GAME_STATE v);
@@ -111,7 +111,14 @@ class GameManager : public MonoSingleton<GameManager>, public IEndGame, public I
   void SetTimeToActiveOrange(MONSTER_TYPE type);
   void ReviewOrange(MONSTER_TYPE type);
   void ResetTimeOrange() { timeToActiveOrange = kOrangeStartTime; }
-  void ResetTimeOrange(float time) { timeToActiveOrange = time; }
+  void ResetTimeOrange(float time) override { timeToActiveOrange = time; }
+
+  // The rest of what the world asks of the game (IGameFlow).
+  const ::LevelConfig& levelConfig() const override { return LevelConfig; }
+  void PlayTutorial(int step) override;
+  void AddCompassMarker(PointMaker* marker) override;
+  void ShowBoxingButton(bool boxing) override;
+  void ClearSpeedBooster() override;
 
   Container_Parent* GetContainerByType(PICKUP_ITEM_TYPE type) const;
   DropItem* GetDropItemByType(PICKUP_ITEM_TYPE type);

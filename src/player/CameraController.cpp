@@ -13,8 +13,7 @@
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
-#include "src/game/GameManager.h"
-#include "src/tutorial/TutorialController.h"
+#include "src/world/IGameFlow.h"
 #include "src/world/MapDefinition.h"
 
 namespace {
@@ -112,7 +111,7 @@ void CameraController::OnStartGame(const LevelConfig::Data* /*data*/) {
 void CameraController::OnArrested(Monster* /*monster*/) {
   ActiveBrain(false);
   StopAnim();
-  if (GameManager* gm = GameManager::Existing()) gm->timeToActiveOrange = GameManager::kOrangeIdleTime;
+  if (IGameFlow* game = IGameFlow::Current()) game->ResetTimeOrange(IGameFlow::kOrangeIdleTime);
   // The catcher's death view and death sound join here with the monsters.
 }
 
@@ -129,7 +128,7 @@ void CameraController::DoAnimInWaitingScene() {
     engine().timers().Delay(
         kReviewDelay,
         [step] {
-          if (TutorialController* tut = TutorialController::Instance()) tut->Play(step);
+          if (IGameFlow* game = IGameFlow::Current()) game->PlayTutorial(step);
         },
         engine::Clock::Real, this);
     return;

@@ -10,8 +10,7 @@
 #include "src/player/FirstPersonController.h"
 #include "src/player/PlayerController.h"
 #include "src/services/SoundManager.h"
-#include "src/ui/UIManager.h"
-#include "src/ui/pfb_JoystickController.h"
+#include "src/world/IGameFlow.h"
 
 namespace {
 constexpr float kStepSeconds = 0.5f;
@@ -82,8 +81,7 @@ bool CartonBox::AttachToPlayer() {
 }
 
 void CartonBox::SetBoxButtonLook(bool boxing) {
-  UIManager* ui = UIManager::Existing();
-  if (ui && ui->pfb_JoystickController) ui->pfb_JoystickController->UpdateUIButtonBoxing(boxing);
+  if (IGameFlow* game = IGameFlow::Current()) game->ShowBoxingButton(boxing);
 }
 
 void CartonBox::Boxing() {

@@ -7,14 +7,14 @@
 #include "engine/physics/CharacterMotor.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
+#include "src/world/IGameFlow.h"
 
 namespace {
 bool Running() {
-  const GameManager* gm = GameManager::Existing();
-  return gm && gm->GAMESTATE() == GAME_STATE::RUNNING;
+  const IGameFlow* game = IGameFlow::Current();
+  return game && game->GAMESTATE() == GAME_STATE::RUNNING;
 }
 // Below this the look input counts as none (a resting finger jitters by a pixel or so).
 constexpr float kLookThresholdSq = 0.01f;

@@ -8,10 +8,10 @@
 #include "src/player/PlayerController.h"
 #include "src/services/SoundManager.h"
 #include "src/world/DropItem.h"
-#include "src/world/WorldTemplates.h"
+#include "src/world/WorldTags.h"
 
 void PickUpController::OnTriggerEnter(engine::Collider* other) {
-  if (!other || !other->CompareTag(WorldTemplates::kDropItemTag)) return;
+  if (!other || !other->CompareTag(WorldTags::kDropItemTag)) return;
   DropItem* item = other->gameObject()->GetComponentInParent<DropItem>();
   if (!item || !item->isPickable) return;
   item->ActiveAllCollider(false);

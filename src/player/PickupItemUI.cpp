@@ -6,16 +6,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
-#include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 #include "src/world/DropItem.h"
+#include "src/world/IGameFlow.h"
 
 void PickupItemUI::UpdateUI(DropItem* item) {
   if (!item) return;
   _type = item->PICKUP_ITEM_TYPE;
-  if (GameManager* gm = GameManager::Existing(); gm && img)
-    img->SetSprite(gm->LevelConfig.GetSpriteByType(_type));
+  if (const IGameFlow* game = IGameFlow::Current(); game && img)
+    img->SetSprite(game->levelConfig().GetSpriteByType(_type));
   const PlayerController* player = PlayerController::Existing();
   if (number) number->SetText(std::to_string(player ? player->GetNumberDropItemByType(_type) : 0));
 }

@@ -9,7 +9,6 @@
 #include "engine/physics/CharacterMotor.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "src/boosters/P_Booster.h"
 #include "src/core/Constant.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
@@ -18,9 +17,8 @@
 #include "src/player/CartonBox.h"
 #include "src/player/FirstPersonController.h"
 #include "src/player/PlayerInputState.h"
-#include "src/ui/UIManager.h"
-#include "src/ui/pfb_GamePlay.h"
 #include "src/world/DropItem.h"
+#include "src/world/IGameFlow.h"
 
 namespace {
 constexpr const char* kFootstepClips[] = {"footstep", "footstep_02", "footstep_03", "footstep_04"};
@@ -56,9 +54,7 @@ void PlayerController::ResetSpeed() {
 }
 
 void PlayerController::ResetPlusSpeed() {
-  UIManager* ui = UIManager::Existing();
-  if (ui && ui->pfb_GamePlay && ui->pfb_GamePlay->P_Booster)
-    ui->pfb_GamePlay->P_Booster->number_BoostSpeed = 0;
+  if (IGameFlow* game = IGameFlow::Current()) game->ClearSpeedBooster();
   m_plus_speed = 0.0f;
   ResetSpeed();
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/UIImage.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
-#include "src/game/GameManager.h"
+#include "src/world/IGameFlow.h"
 
 namespace {
 // The move vector reaches full length at 80 % of the base's radius (2.5 x half-size units).
@@ -44,8 +44,8 @@ void Joystick::Start() {
 void Joystick::OnPointerDown(engine::PointerEventData& eventData) { OnDrag(eventData); }
 
 void Joystick::OnDrag(engine::PointerEventData& eventData) {
-  GameManager* gm = GameManager::Existing();
-  if (!gm || gm->GAMESTATE() != GAME_STATE::RUNNING) {
+  const IGameFlow* game = IGameFlow::Current();
+  if (!game || game->GAMESTATE() != GAME_STATE::RUNNING) {
     Release();
     return;
   }

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 
 namespace engine {
 class RectTransform;

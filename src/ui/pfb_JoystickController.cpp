@@ -13,9 +13,9 @@
 #include "src/player/UICanvasControllerInput.h"
 #include "src/services/AdManager.h"
 #include "src/ui/UIManager.h"
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 #include "src/ui/pfb_GamePlay.h"
-#include "src/ui/pfb_Minimap.h"
+#include "src/boosters/pfb_Minimap.h"
 #include "src/ui/pfb_PopupText.h"
 
 namespace {

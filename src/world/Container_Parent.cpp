@@ -7,15 +7,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "src/boosters/Compass.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/player/PlayerController.h"
 #include "src/services/SoundManager.h"
-#include "src/ui/UIManager.h"
-#include "src/ui/pfb_GamePlay.h"
 #include "src/world/DropItem.h"
-#include "src/world/WorldTemplates.h"
+#include "src/world/IGameFlow.h"
+#include "src/world/WorldTags.h"
 
 void Container_Parent::Awake() {
   rigid = gameObject()->GetComponent<engine::Rigidbody>();
@@ -48,9 +46,7 @@ void Container_Parent::ActiveCollider(bool b) {
 }
 
 void Container_Parent::LoadPointerMaker() {
-  UIManager* ui = UIManager::Instance();
-  if (!pointMaker || !ui || !ui->pfb_GamePlay || !ui->pfb_GamePlay->compass) return;
-  ui->pfb_GamePlay->compass->AddPointMaker(pointMaker);
+  if (IGameFlow* game = IGameFlow::Current(); game && pointMaker) game->AddCompassMarker(pointMaker);
 }
 
 void Container_Parent::Freeze() {
@@ -67,7 +63,7 @@ void Container_Parent::Freeze() {
 }
 
 void Container_Parent::OnTriggerEnter(engine::Collider* other) {
-  if (!other || !other->CompareTag(WorldTemplates::kPlayerTag)) return;
+  if (!other || !other->CompareTag(WorldTags::kPlayerTag)) return;
   Deliver();
 }
 

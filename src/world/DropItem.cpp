@@ -7,7 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "src/core/Constant.h"
-#include "src/world/WorldTemplates.h"
+#include "src/world/WorldTags.h"
 
 namespace {
 template <size_t N>
@@ -86,7 +86,7 @@ void Fuse::ChangeUVMesh() { SetRandomOffset(mat, Constant::UVOffset_Fuse, engine
 
 namespace {
 DropItem* ItemOf(engine::Collider* other) {
-  if (!other || !other->CompareTag(WorldTemplates::kDropItemTag)) return nullptr;
+  if (!other || !other->CompareTag(WorldTags::kDropItemTag)) return nullptr;
   return other->gameObject()->GetComponentInParent<DropItem>();
 }
 }  // namespace

@@ -6,11 +6,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "src/data/PlayerData.h"
-#include "src/game/GameManager.h"
-#include "src/world/WorldTemplates.h"
+#include "src/world/IGameFlow.h"
+#include "src/world/WorldTags.h"
 
 void FoodOrange_Machine::OnTriggerEnter(engine::Collider* other) {
-  if (!other || !other->CompareTag(WorldTemplates::kPlayerTag)) return;
+  if (!other || !other->CompareTag(WorldTags::kPlayerTag)) return;
   if (isActive) return;
   isActive = true;
   PlayerData* data = PlayerData::Existing();
@@ -21,10 +21,10 @@ void FoodOrange_Machine::OnTriggerEnter(engine::Collider* other) {
     tweens.KillTarget(t);
     t->SetLocalEulerAngles(Body2_StartRot);
     tweens.LocalRotate(t, glm::vec3(0.0f), kTurnSeconds).OnComplete([] {
-      if (GameManager* gm = GameManager::Existing()) gm->ResetTimeOrange(kFedOrangeTime);
+      if (IGameFlow* game = IGameFlow::Current()) game->ResetTimeOrange(kFedOrangeTime);
     });
-  } else if (GameManager* gm = GameManager::Existing()) {
-    gm->ResetTimeOrange(kFedOrangeTime);
+  } else if (IGameFlow* game = IGameFlow::Current()) {
+    game->ResetTimeOrange(kFedOrangeTime);
   }
   if (Body3) {
     engine::Transform* t = Body3->transform();

@@ -5,16 +5,15 @@
 #include "engine/ui/UIImage.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
-#include "src/game/GameManager.h"
 #include "src/services/AdManager.h"
 #include "src/services/SoundManager.h"
 #include "src/world/DropItem.h"
+#include "src/world/IGameFlow.h"
 
 void TargetItem::Init(const LevelConfig::DataPickupItem& entry) {
   _DataPickupItem = entry;
-  if (GameManager* gm = GameManager::Existing()) {
-    if (img) img->SetSprite(gm->LevelConfig.GetSpriteByType(entry.type));
-  }
+  if (const IGameFlow* game = IGameFlow::Current(); game && img)
+    img->SetSprite(game->levelConfig().GetSpriteByType(entry.type));
   if (TMP_ItemText) TMP_ItemText->SetText(LevelConfig::Data::PickupItemTypeToString(entry.type));
   if (TMP_Number) TMP_Number->SetText("0/" + std::to_string(entry.Number));
 }

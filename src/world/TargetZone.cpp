@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 #include "src/world/TargetItem.h"
 
 namespace {

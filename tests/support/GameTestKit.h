@@ -47,7 +47,7 @@
 #include "src/world/MapController.h"
 #include "src/world/MapDefinition.h"
 #include "src/world/ObjectPooling.h"
-#include "src/world/WorldTemplates.h"
+#include "src/game/WorldTemplates.h"
 
 namespace testkit {
 

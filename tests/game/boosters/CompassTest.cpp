@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "src/boosters/Compass.h"
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 
 namespace {
 

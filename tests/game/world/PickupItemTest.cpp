@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/core/Constant.h"
 #include "src/player/PickUpController.h"
+#include "src/world/WorldTags.h"
 #include "tests/support/GameTestKit.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(PickupItemTest, ActiveAllColliderSwitchesCollidersBodyAndPickability) {
 
 TEST_F(PickupItemTest, AnItemWithoutBodyOrOutlineIgnoresThoseSwitches) {
   engine::GameObject* go = eng.scene().CreateGameObject("Bare");
-  go->SetTag(WorldTemplates::kDropItemTag);
+  go->SetTag(WorldTags::kDropItemTag);
   auto* trigger = go->AddComponent<engine::SphereCollider>(0.5f);
   trigger->SetIsTrigger(true);
   auto* item = go->AddComponent<Pin>();

@@ -1,6 +1,6 @@
 // Templates of the world objects (items, containers, victory door), the player body and the
 // managers made from resources, and the object pool's authored entries.
-#include "src/world/WorldTemplates.h"
+#include "src/game/WorldTemplates.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -29,8 +29,12 @@
 #include "src/world/Container_Parent.h"
 #include "src/world/DropItem.h"
 #include "src/world/FoodOrange_Machine.h"
+#include "src/world/WorldTags.h"
 
 namespace WorldTemplates {
+
+using namespace WorldTags;
+
 namespace {
 
 // Body sizes (scene units). Items are hand-sized; containers come up to the chest so the player

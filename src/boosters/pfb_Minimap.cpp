@@ -1,5 +1,5 @@
 // The minimap panel's show and hide; the map and its markers join with the minimap.
-#include "src/ui/pfb_Minimap.h"
+#include "src/boosters/pfb_Minimap.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"

@@ -1,5 +1,5 @@
 // Keyboard and gamepad: move keys and stick on the move vector, Escape, Space and the south button.
-#include "src/player/DesktopControls.h"
+#include "src/ui/DesktopControls.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"

@@ -13,15 +13,6 @@ class Scene;
 
 namespace WorldTemplates {
 
-/// Tags the game's trigger volumes test.
-inline constexpr const char* kPlayerTag = "MainCharacter";
-inline constexpr const char* kDropItemTag = "DropItem";
-
-/// Physics layers of world objects (the map's geometry uses 8 to 10).
-inline constexpr int kItemLayer = 11;
-inline constexpr int kContainerLayer = 12;
-inline constexpr int kPlayerLayer = 13;
-
 /// Registers, where not registered yet, the templates "Tesseract", "Foodbox", "Fuse", "Pin",
 /// "Box-shelf", "Food_machine", "light_machine", "Electric_Machine", "VictoryDoor",
 /// "MainCharacter", "PlayerFollowCamera", "UI_EventSystem", "ObjectPooling" and "GameManager"

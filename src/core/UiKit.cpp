@@ -1,5 +1,5 @@
 // Builders for the panel templates.
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 
 #include <algorithm>
 

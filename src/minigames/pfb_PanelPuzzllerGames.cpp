@@ -1,5 +1,5 @@
 // The minigame panel's show and hide; the boards and the terminal hand-over join with the minigames.
-#include "src/ui/pfb_PanelPuzzllerGames.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 
 #include "engine/scene/GameObject.h"
 #include "src/core/EventHandler.h"
