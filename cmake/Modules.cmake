@@ -45,11 +45,19 @@ function(hb_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
-# hb_test(NAME DIR <dir> DEPS ...): one GoogleTest executable per test folder. A test sees the
+# hb_test(NAME DIR <dir> [FILES <file>...] [EXCLUDE <file>...] DEPS ...): one GoogleTest
+# executable from a test folder (all of it, only FILES, or all but EXCLUDE). A test sees the
 # shared test support and the modules it links, nothing else.
 function(hb_test name)
-  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
+  cmake_parse_arguments(T "" "DIR" "FILES;EXCLUDE;DEPS" ${ARGN})
+  if(T_FILES)
+    list(TRANSFORM T_FILES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/" OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
+    foreach(excluded ${T_EXCLUDE})
+      list(REMOVE_ITEM srcs "${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/${excluded}")
+    endforeach()
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "src/world/Door.h"
 #include "src/world/MapBuilder.h"
-#include "tests/support/GameTestKit.h"
+#include "tests/support/WorldTestKit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "src/world/DoorBlocker.h"
 #include "src/world/MapBuilder.h"
 #include "src/world/MapController.h"
-#include "tests/support/GameTestKit.h"
+#include "tests/support/WorldTestKit.h"
 
 namespace {
 
