@@ -8,6 +8,14 @@
 # not depend on fails to compile, so the direction of the layers is checked by every build.
 function(hb_include_root name)
   set(root "${CMAKE_BINARY_DIR}/include_roots/${name}")
+  # Links left from an earlier configure go first, so a folder moved to another module stops
+  # being visible here (only the links are removed, never what they point to).
+  file(GLOB_RECURSE old_links LIST_DIRECTORIES true "${root}/*")
+  foreach(old ${old_links})
+    if(IS_SYMLINK "${old}")
+      file(REMOVE "${old}")
+    endif()
+  endforeach()
   file(RELATIVE_PATH prefix "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   foreach(dir ${ARGN})
     if(prefix)
@@ -18,9 +26,7 @@ function(hb_include_root name)
     get_filename_component(parent "${link}" DIRECTORY)
     file(MAKE_DIRECTORY "${parent}")
     # A folder that does not exist yet gets its link anyway: it resolves once the folder appears.
-    if(NOT IS_SYMLINK "${link}")
-      file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${link}" SYMBOLIC)
-    endif()
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${link}" SYMBOLIC)
   endforeach()
   set(HB_INCLUDE_ROOT "${root}" PARENT_SCOPE)
 endfunction()
