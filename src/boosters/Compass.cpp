@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "src/data/Enums.h"
-#include "src/game/GameManager.h"
+#include "src/world/IGameFlow.h"
 
 namespace {
 constexpr float kIconSize = 46.0f;  // canvas units: a clear icon under the strip's heading letters
@@ -122,8 +122,8 @@ void Compass::UpdateStrip() {
 }
 
 void Compass::Update() {
-  GameManager* gm = GameManager::Existing();
-  if (gm && gm->GAMESTATE() == GAME_STATE::PAUSE) return;
+  const IGameFlow* game = IGameFlow::Current();
+  if (game && game->GAMESTATE() == GAME_STATE::PAUSE) return;
   if (PointMarkers.empty()) return;
   UpdateStrip();
 }

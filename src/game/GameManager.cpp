@@ -149,6 +149,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+  StopBeingCurrent();
   StopOrangeTimer();
   // The bus is process-wide: a controller of an ended run must not be called by the next one.
   onEndGame_.Reset();

@@ -35,11 +35,13 @@ class IGameFlow {
   IGameFlow() = default;
   IGameFlow(const IGameFlow&) = delete;
   IGameFlow& operator=(const IGameFlow&) = delete;
-  // A flow that dies stops being current, so Current() never dangles.
-  virtual ~IGameFlow() {
+  // A flow that dies stops being current, so Current() never dangles; an implementor that is
+  // destroyed before its memory goes (a component) stops at its destroy step.
+  virtual ~IGameFlow() { StopBeingCurrent(); }
+  void MakeCurrent() { current_ = this; }
+  void StopBeingCurrent() {
     if (current_ == this) current_ = nullptr;
   }
-  void MakeCurrent() { current_ = this; }
 
  private:
   static inline IGameFlow* current_ = nullptr;

@@ -7,6 +7,7 @@
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
+#include "src/world/IGameFlow.h"
 #include "tests/support/GameTestKit.h"
 
 namespace {
@@ -48,6 +49,14 @@ class LevelAssemblyTest : public testkit::LevelWorld {
     return d;
   }
 };
+
+TEST_F(LevelAssemblyTest, TheControllerIsTheWorldsGameWhileItLives) {
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(IGameFlow::Current(), static_cast<IGameFlow*>(gm));
+  eng.scene().DestroyImmediate(gm);
+  gm = nullptr;
+  EXPECT_EQ(IGameFlow::Current(), nullptr);
+}
 
 TEST_F(LevelAssemblyTest, LevelOneHasOneTesseractAtRoomTwosFirstPositionAndContainersInRoomTwo) {
   for (int run = 0; run < 5; ++run) {
