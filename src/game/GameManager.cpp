@@ -123,7 +123,8 @@ void GameManager::ShowBoxingButton(bool boxing) {
 
 void GameManager::ClearSpeedBooster() {
   UIManager* ui = UIManager::Existing();
-  if (ui && ui->pfb_GamePlay && ui->pfb_GamePlay->P_Booster) ui->pfb_GamePlay->P_Booster->number_BoostSpeed = 0;
+  if (ui && ui->pfb_GamePlay && ui->pfb_GamePlay->P_Booster)
+    ui->pfb_GamePlay->P_Booster->number_BoostSpeed = 0;
 }
 
 void GameManager::OnCreated() {
