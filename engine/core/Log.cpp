@@ -1,7 +1,7 @@
 // Log backed by spdlog; listeners let tests assert on the exact texts the game logs.
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -18,6 +18,7 @@ struct LogState {
   std::mutex mutex;
   std::shared_ptr<spdlog::logger> logger;
   std::shared_ptr<spdlog::sinks::sink> consoleSink;
+  std::shared_ptr<spdlog::sinks::sink> fileSink;
   std::vector<std::pair<int, Log::Listener>> listeners;
   int nextId = 1;
 
@@ -130,18 +131,27 @@ void Log::Write(LogLevel level, LogCategory category, std::string_view message) 
   for (auto& l : listeners) l(level, message);
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
   LogState& s = State();
   try {
-    auto fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    auto fileSink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, 1);
     fileSink->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     std::lock_guard lock(s.mutex);
+    std::erase(s.logger->sinks(), s.fileSink);
+    s.fileSink = fileSink;
     s.logger->sinks().push_back(fileSink);
     return true;
   } catch (const std::exception& e) {
     Warning(std::string("Cannot open the log file ") + path + ": " + e.what());
     return false;
   }
+}
+
+void Log::CloseFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::erase(s.logger->sinks(), s.fileSink);
+  s.fileSink.reset();
 }
 
 void Log::SetConsoleLevel(LogLevel level) {

@@ -1,6 +1,7 @@
 // Process-wide log: debug, info, warning and error lines to stderr and to a file in the data
 // directory. Debug lines carry the subsystem they come from and are off unless asked for.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,15 @@ class Log {
   static bool EnableDebug(std::string_view categories);
   static std::string_view CategoryName(LogCategory category);
 
-  /// Also write every line to `path` (appended). Returns false and warns when it cannot.
-  static bool OpenFile(const std::string& path);
+  /// The log file's size before it is rotated.
+  static constexpr std::size_t kDefaultFileBytes = 4u << 20;  // 4 MiB
+  /// Also write every line to `path` (appended). When the file reaches `maxBytes` it is renamed
+  /// to the one previous file (`hushbox.1.log` beside `hushbox.log`) and a new one is started, so
+  /// the log never takes more than about twice `maxBytes`. Returns false and warns when it cannot.
+  /// A second call replaces the first file.
+  static bool OpenFile(const std::string& path, std::size_t maxBytes = kDefaultFileBytes);
+  /// Stops writing to the file (stderr and listeners go on).
+  static void CloseFile();
   /// Lines below this level are not written to stderr (the file keeps them all).
   static void SetConsoleLevel(LogLevel level);
 

@@ -1,8 +1,13 @@
 // Data directory resolution and version string.
 #include "engine/core/Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -14,20 +19,49 @@ namespace engine {
 
 const char* AppVersion() { return HB_VERSION; }
 
+namespace {
+
+std::filesystem::path Executable() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+// The candidates of the rule, in order; only the first applies when HB_CONTENT_DIR is set.
+std::vector<std::filesystem::path> ContentCandidates() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("HB_CONTENT_DIR"); env && *env) return {fs::path(env)};
+  std::vector<fs::path> out;
+  const fs::path exe = Executable();
+  if (!exe.empty()) out.push_back(exe.parent_path() / ".." / "share" / "hushbox" / "content");
+#if defined(HB_SOURCE_DIR) && defined(HB_BUILD_DIR)
+  // Only a binary that lives in its build tree may use the sources it was built from.
+  const std::string exeText = exe.lexically_normal().string();
+  const std::string buildText = fs::path(HB_BUILD_DIR).lexically_normal().string();
+  if (!exe.empty() && exeText.rfind(buildText + "/", 0) == 0) out.push_back(fs::path(HB_SOURCE_DIR) / "content");
+#endif
+  return out;
+}
+
+}  // namespace
+
 std::string ContentDirectory() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (const char* env = std::getenv("HB_CONTENT_DIR"); env && *env) return env;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
-      if (fs::is_directory(candidate, ec)) return candidate.string();
-    }
+  for (const fs::path& candidate : ContentCandidates()) {
+    if (fs::is_regular_file(candidate / kContentMarker, ec)) return candidate.lexically_normal().string();
   }
-#ifdef HB_SOURCE_DIR
-  if (fs::is_directory(fs::path(HB_SOURCE_DIR) / "content", ec)) return (fs::path(HB_SOURCE_DIR) / "content").string();
-#endif
   return {};
+}
+
+std::string ContentSearchDescription() {
+  std::string text = "looked for a folder holding the marker file \"" + std::string(kContentMarker) + "\" in";
+  const char* env = std::getenv("HB_CONTENT_DIR");
+  const auto candidates = ContentCandidates();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    text += (i ? ", " : " ") + candidates[i].lexically_normal().string();
+  }
+  if (env && *env) text += " (from HB_CONTENT_DIR)";
+  return text;
 }
 
 std::string ResolveDataDirectory(const std::string& overrideDir) {
@@ -50,6 +84,16 @@ std::string ResolveDataDirectory(const std::string& overrideDir) {
                  "); saved data is kept in memory for this run.");
     return {};
   }
+  // One probe here, so a read-only directory is reported once instead of by every writer.
+  std::string probe = (dir / ".write-test-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    Log::Warning("Cannot write to the data directory " + dir.string() + " (" + std::strerror(errno) +
+                 "); saved data is kept in memory for this run.");
+    return {};
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
   return dir.string();
 }
 

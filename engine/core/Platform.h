@@ -12,9 +12,18 @@ const char* AppVersion();
 /// the empty string is returned (callers then keep their data in memory).
 std::string ResolveDataDirectory(const std::string& overrideDir);
 
-/// The folder of the shipped content (map, levels, sounds): $HB_CONTENT_DIR, else "content"
-/// next to or one level above the executable, else the source tree's. Empty when none exists.
+/// The name of the marker file every content folder holds; a folder without it is not ours.
+inline constexpr const char* kContentMarker = "hushbox-content";
+
+/// The folder of the shipped content (map, levels, sounds), by one rule:
+///   1. $HB_CONTENT_DIR when set (and nothing else: a wrong value is an error, not a fallback);
+///   2. the install location, <executable's folder>/../share/hushbox/content;
+///   3. in a development build (the executable inside its build tree), the source tree's content/.
+/// A folder counts only when it holds the marker file. Empty when none does.
 std::string ContentDirectory();
+
+/// One line saying where ContentDirectory() looked, for the message when it found nothing.
+std::string ContentSearchDescription();
 
 /// Vibrates the device once. The desktop default does nothing but count, so tests can see it.
 class Haptics {

@@ -24,6 +24,7 @@
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
 #include "src/game/CommandLine.h"
+#include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
 #include "src/game/TimeController.h"
@@ -737,6 +738,11 @@ int RunAutoplay(const CommandLine& cl) {
   if (!cl.all && cl.level < 1) {
     std::fprintf(stderr, "hushbox: --autoplay needs --level L or --all\n");
     return 2;
+  }
+  // The bot plays the shipped content: say why it cannot, instead of losing every level.
+  if (const auto problems = StartupContentProblems(engine::ContentDirectory()); !problems.empty()) {
+    std::fputs(ContentProblemReport(problems).c_str(), stderr);
+    return 1;
   }
   std::vector<int> levels;
   if (cl.all) {

@@ -136,6 +136,12 @@ void GameManager::OnCreated() {
   } else {
     engine::Log::Error("GameManager: level configuration not loaded: " + error);
   }
+  // The monster skins' speed tables, read with the level configuration for the monsters' LoadConfig.
+  if (auto monsters = MonsterConfigTable::Load(engine::ContentDirectory() + "/MonsterConfig.json", error)) {
+    MonsterConfigs = std::move(*monsters);
+  } else {
+    engine::Log::Error("GameManager: monster configuration not loaded: " + error);
+  }
   if (TutorialControllerPref) {
     TutorialControllerPref(scene());
   } else if (!TutorialController::Existing()) {

@@ -41,6 +41,8 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
 
   GAME_STATE m_game_state = GAME_STATE::DEFAULT;
   ::LevelConfig LevelConfig;
+  /// Per-skin monster speeds (MonsterConfig.json); a monster copies its level's record on LoadConfig.
+  MonsterConfigTable MonsterConfigs;
   std::vector<DropItem*> listDropItems;
   std::vector<DropItem*> ExclusiveDropItemList;
   std::vector<Monster*> listMonters;

@@ -8,12 +8,43 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/scene/Scene.h"
 #include "src/data/PlayerData.h"
+#include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
 namespace {
+
+// Checks the content before anything is built; prints why it cannot be played (stderr and log).
+std::vector<std::string> CheckContent() {
+  std::vector<std::string> problems = StartupContentProblems(engine::ContentDirectory());
+  if (problems.empty()) return problems;
+  for (const std::string& p : problems) engine::Log::Error("content: " + p);
+  std::fputs(ContentProblemReport(problems).c_str(), stderr);
+  return problems;
+}
+
+// The window's only content when the game cannot start: the same report, readable on a phone.
+void ShowContentProblems(engine::Scene& scene, const std::vector<std::string>& problems) {
+  scene.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();  // the painter draws through it
+  engine::GameObject* canvas = uikit::MakeCanvas(scene, "ContentProblems", 100);
+  engine::Transform* root = canvas->transform();
+  uikit::MakeImage(root, "Shade", uikit::Fill(), "", uikit::color::kDark);
+  uikit::MakeText(root, "Title", uikit::At({0.5f, 0.5f}, {0, 400}, {1700, 110}),
+                  "Hushbox cannot start", 72, engine::TextAnchor::MiddleCenter, uikit::color::kAccent, true);
+  std::string body = "Its content is not usable:\n\n";
+  for (const std::string& p : problems) body += p + "\n";
+  body += "\nReinstall the game, or point HB_CONTENT_DIR at a good content folder.\nClose the window to quit.";
+  engine::Text* text = uikit::MakeText(root, "Problems", uikit::At({0.5f, 0.5f}, {0, -60}, {1700, 760}),
+                                       body, 34, engine::TextAnchor::UpperLeft, uikit::color::kText);
+  text->SetWrapping(true);
+}
+
 // --level stores the level to play next, as the debug options do.
 void ApplyLevelOption(const CommandLine& cl) {
   if (cl.level <= 0) return;
@@ -35,6 +66,7 @@ HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
 }
 
 int RunHeadless(const CommandLine& cl) {
+  if (!CheckContent().empty()) return 1;
   const auto t0 = std::chrono::steady_clock::now();
   GameHost host(MakeHostOptions(cl, true));
   engine::Engine& engine = host.engine();
@@ -53,6 +85,11 @@ int RunWindowed(const CommandLine& cl) {
   GameHost host(MakeHostOptions(cl, false));
   if (!host.ok()) {
     std::fprintf(stderr, "hushbox: %s\n", host.error().c_str());
+    return 1;
+  }
+  if (const std::vector<std::string> problems = CheckContent(); !problems.empty()) {
+    ShowContentProblems(host.engine().scene(), problems);
+    host.RunWindowed(cl.frames, cl.screenshot);
     return 1;
   }
   host.Boot();

@@ -41,10 +41,12 @@ void LocalRemoteConfigService::Warn(const std::string& problem) {
 
 RemoteFetchResult LocalRemoteConfigService::Fetch() {
   std::string text, error;
-  switch (engine::ReadRegularFile(path_, engine::FileLimits::kRemoteConfig, "remote configuration file", text, error)) {
+  switch (path_.empty() ? engine::ReadStatus::Missing : engine::ReadRegularFile(path_, engine::FileLimits::kRemoteConfig, "remote configuration file", text, error)) {
     case engine::ReadStatus::Missing:
       // No local file is a configuration without values, not a failure to retry.
-      if (!saidMissing_) engine::Log::Info("Remote configuration: no file \"" + path_ + "\"; no remote values");
+      if (!saidMissing_)
+        engine::Log::Info(path_.empty() ? std::string("Remote configuration: no data directory; no remote values")
+                                        : "Remote configuration: no file \"" + path_ + "\"; no remote values");
       saidMissing_ = true;
       fetched_.clear();
       lastFetchTime_ = UtcNow();

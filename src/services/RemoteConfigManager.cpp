@@ -11,9 +11,12 @@
 #include "src/services/LocalRemoteConfigService.h"
 
 namespace {
+// A relative name lives in the data directory; without one there is no file to read (never the
+// current directory, which belongs to whoever started the game).
 std::string ResolveRemoteFile(const std::string& name, const std::string& dataDirectory) {
   std::filesystem::path p(name);
-  if (p.is_absolute() || dataDirectory.empty()) return p.string();
+  if (p.is_absolute()) return p.string();
+  if (dataDirectory.empty()) return {};
   return (std::filesystem::path(dataDirectory) / p).string();
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 
@@ -244,6 +245,59 @@ TEST(AssertTest, WiringChecksRunOnlyInDebugAndSanitizerBuilds) {
 #if HB_ASSERTS_ENABLED
   EXPECT_DEATH(HB_ASSERT(evaluated < 0, "broken wiring"), "Assertion failed: evaluated < 0 \\(broken wiring\\)");
 #endif
+TEST(LogTest, TheLogFileIsRotatedToOnePreviousFile) {
+  TempDir dir;
+  const std::string file = (dir.path / "hushbox.log").string();
+  ASSERT_TRUE(Log::OpenFile(file, 4096));
+  Log::SetConsoleLevel(LogLevel::Error);
+  for (int i = 0; i < 2000; ++i) Log::Info("Fetching data... line " + std::to_string(i));
+  Log::SetConsoleLevel(LogLevel::Info);
+  Log::CloseFile();
+  std::uintmax_t total = 0;
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir.path)) {
+    ++files;
+    total += e.file_size();
+  }
+  EXPECT_EQ(files, 2);
+  EXPECT_TRUE(fs::exists(dir.path / "hushbox.1.log"));
+  EXPECT_LE(total, 2u * 4096u + 200u);
+}
+
+TEST(DataDirectoryTest, AnUnusableDirectoryIsSaidOnceAndMeansMemoryOnly) {
+  TempDir dir;
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  struct Case {
+    std::string overrideDir;
+    bool noHome;
+    bool usable;
+  };
+  const Case cases[] = {
+      {(dir.path / "data").string(), false, true},
+      {"/proc", false, false},                     // exists, but not even root may write there
+      {(dir.path / "file" / "data").string(), false, false},  // cannot be created
+      {"", true, false},
+  };
+  { std::ofstream(dir.path / "file") << "x"; }
+  for (const Case& c : cases) {
+    if (c.noHome) {
+      ::unsetenv("HOME");
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    int warnings = 0;
+    const int id = Log::AddListener([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
+    const std::string got = ResolveDataDirectory(c.overrideDir);
+    Log::RemoveListener(id);
+    if (c.noHome) {
+      ::setenv("HOME", home.c_str(), 1);
+      if (!xdg.empty()) ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    }
+    EXPECT_EQ(!got.empty(), c.usable) << c.overrideDir;
+    EXPECT_EQ(warnings, c.usable ? 0 : 1) << c.overrideDir;
+  }
+  // The probe leaves nothing behind.
+  EXPECT_TRUE(fs::is_empty(dir.path / "data"));
 }
 
 TEST(MathTest, EulerRoundTrip) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -154,6 +155,30 @@ TEST(RemoteConfigTest, NoLocalFileIsNoRemoteValuesSaidOnceAndNotRetried) {
   EXPECT_EQ(log.CountContaining("", engine::LogLevel::Warning), 0);
   EXPECT_FALSE(Constant::isAllowToSpamAds);
   EXPECT_EQ(Constant::gapTimeInter, 30);
+}
+
+TEST(RemoteConfigTest, WithoutADataDirectoryTheCurrentDirectoryIsNeverRead) {
+  DataDir cwd;
+  cwd.Write("remote_config.json", R"({"capping_inter": 5})");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(cwd.path);
+  LogCapture log;
+  {
+    ConstantReset constants;
+    engine::Engine engine{engine::EngineOptions{}};
+    auto* rc = engine.scene().CreateGameObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+    ServiceSettings s;
+    s.remoteConfigFile = "remote_config.json";
+    rc->SetSettings(s);
+    for (int i = 0; i < 5 && !rc->applied(); ++i) {
+      engine.Step();
+      rc->JoinWorker();
+    }
+    EXPECT_TRUE(rc->applied());
+    EXPECT_EQ(Constant::gapTimeInter, 30);
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(log.CountContaining("no data directory; no remote values", engine::LogLevel::Info), 1);
 }
 
 TEST(RemoteConfigTest, AFifoAsTheFileIsRefusedWithoutBlocking) {
