@@ -245,6 +245,8 @@ TEST(AssertTest, WiringChecksRunOnlyInDebugAndSanitizerBuilds) {
 #if HB_ASSERTS_ENABLED
   EXPECT_DEATH(HB_ASSERT(evaluated < 0, "broken wiring"), "Assertion failed: evaluated < 0 \\(broken wiring\\)");
 #endif
+}
+
 TEST(LogTest, TheLogFileIsRotatedToOnePreviousFile) {
   TempDir dir;
   const std::string file = (dir.path / "hushbox.log").string();
