@@ -14,7 +14,7 @@
 #include "src/data/PlayerData.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
-#include "src/ui/UiKit.h"
+#include "src/core/UiKit.h"
 
 namespace game {
 
