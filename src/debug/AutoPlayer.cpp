@@ -23,11 +23,14 @@
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
+#include "src/debug/BoardBot.h"
 #include "src/game/CommandLine.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
 #include "src/game/TimeController.h"
+#include "src/minigames/MinigameBoard.h"
+#include "src/minigames/rules/Tablet.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
@@ -36,6 +39,8 @@
 #include "src/ui/VictoryDoor.h"
 #include "src/ui/pfb_GamePlay.h"
 #include "src/ui/pfb_JoystickController.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
+#include "src/world/CageController.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
@@ -220,12 +225,13 @@ struct LevelResult {
 class LevelBot {
  public:
   LevelBot(int level, uint64_t seed, const MapDefinition& map, std::shared_ptr<engine::NavMesh> mesh,
-           bool verbose, const std::string& dataDir)
+           bool verbose, const std::string& dataDir, bool skipBoards)
       : level_(level),
         map_(map),
         mesh_(std::move(mesh)),
         navMesh_(mesh_ && !mesh_->empty() ? mesh_.get() : nullptr),
         verbose_(verbose) {
+    skipBoards_ = skipBoards;
     HostOptions o;
     o.headless = true;
     o.seed = seed;
@@ -236,6 +242,7 @@ class LevelBot {
       o.dataDir = dataDir;
     }
     host_ = std::make_unique<GameHost>(o);
+    boards_ = std::make_unique<BoardBot>(host_->engine(), skipBoards_);
   }
 
   LevelResult Play() {
@@ -301,6 +308,7 @@ class LevelBot {
         (record->Time > TimeController::kInfiniteAbove ? kNoLimitBudget : static_cast<float>(record->Time)) +
         30.0f;
 
+    eng().scene().FindObjectsOfType<Tablet>(terminals_, true);
     Observer obs;
     size_t seenPicked = 0, seenReturned = 0;
     bool doorSeen = false;
@@ -308,7 +316,7 @@ class LevelBot {
       if (Now() > budget) return Lose("gave up after " + std::to_string(static_cast<int>(Now())) + " s");
       if (gm->GAMESTATE() == GAME_STATE::RUNNING) {
         std::string why;
-        if (!Drive(gm, why)) return Lose(why);
+        if (!PlayBoards() && !Drive(gm, why)) return Lose(why);
       } else {
         player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
       }
@@ -418,6 +426,11 @@ class LevelBot {
         return true;
       }
     }
+    if (Tablet* t = HeldTerminal(); t && !t->isCompleted) {
+      goal = TerminalGoal(me, t);
+      id = t;
+      return true;
+    }
     // Otherwise the nearest by route of every item on the map and every container that takes a
     // carried item: items are gathered on the way instead of one trip each.
     float best = 1e30f;
@@ -435,15 +448,22 @@ class LevelBot {
       }
     };
     for (Container_Parent* c : gm->ListContainers) {
-      if (!c || !c->gameObject()->activeInHierarchy()) continue;
+      if (!c || !c->gameObject()->activeInHierarchy() || Caged(c)) continue;
       if (player_->GetNumberDropItemByType(c->_ContainedType) == 0) continue;
       consider(c, c->transform()->position());
     }
     for (DropItem* item : gm->listDropItems) {
-      if (!item || !item->isPickable || !item->gameObject()->activeInHierarchy()) continue;
+      if (!item || !item->isPickable || !item->gameObject()->activeInHierarchy() || OutOfReach(item)) continue;
       consider(item, item->transform()->position());
     }
+    ConsiderTerminals(me, consider);
     if (id) return true;
+    if (LockOpening()) {
+      // A solved lock is still sliding or lighting up: wait where we stand.
+      id = &idle_;
+      goal = me;
+      return true;
+    }
     if (!player_->DropList.empty()) {
       if (std::getenv("HB_BOT_DEBUG")) {
         for (Container_Parent* c : gm->ListContainers) {
@@ -673,6 +693,117 @@ class LevelBot {
 
   enum class DoorPhase { Approach, Retreat };
 
+  // ---- locks and their puzzle boards ----
+
+  /// The minigame panel or an ad card is up: the body stands still and the hand plays the board.
+  /// False when neither is, and the body walks on.
+  bool PlayBoards() {
+    UIManager* ui = UIManager::Existing();
+    pfb_PanelPuzzllerGames* panel = ui ? ui->pfb_PanelPuzzllerGames : nullptr;
+    const bool open = panel && panel->gameObject()->activeInHierarchy();
+    if (!open && !boards_->AdCardShown()) {
+      if (boardOpen_) {
+        boardOpen_ = false;
+        boards_->Forget();
+        // Closed with the terminal still unsolved (a failed Simon attempt): out and in again.
+        if (Tablet* t = HeldTerminal(); t && !t->isCompleted) {
+          retreatUntil_ = Now() + 2.0f;
+          Say("the board closed unsolved; stepping out to come back");
+        } else if (t) {
+          Say("solved the terminal");
+        }
+      }
+      return false;
+    }
+    if (open && !boardOpen_) {
+      boardOpen_ = true;
+      Say(std::string("at a terminal: ") + ToString(panel->ShownBoard() ? panel->ShownBoard()->kind() : MINIGAME_TYPE::SORTER) +
+          " board");
+    }
+    player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
+    boards_->Step(panel);
+    return true;
+  }
+
+  /// The terminal the walk is heading for, if any.
+  Tablet* HeldTerminal() const {
+    for (Tablet* t : terminals_) {
+      if (t == goalId_) return t;
+    }
+    return nullptr;
+  }
+
+  /// Where to walk for a terminal: onto it, or back out of its volume after a failed attempt.
+  glm::vec3 TerminalGoal(const glm::vec3& me, Tablet* t) {
+    const glm::vec3 at = t->transform()->position();
+    if (Now() < retreatUntil_) {
+      if (Flat(me, at) > 3.0f) retreatUntil_ = 0.0f;
+      else return lastAway_;
+    }
+    if (Flat(me, at) > 3.5f) lastAway_ = me;
+    return at;
+  }
+
+  /// Unsolved terminals in play, as goals among the items and containers.
+  template <typename Consider>
+  void ConsiderTerminals(const glm::vec3& me, Consider& consider) {
+    for (Tablet* t : terminals_) {
+      if (!t || t->isCompleted || !t->gameObject()->activeInHierarchy()) continue;
+      if (Flat(me, t->transform()->position()) > 3.5f) lastAway_ = me;
+      consider(t, t->transform()->position());
+    }
+  }
+
+  /// Items hung up high (in a ceiling cage) are out of reach until they fall.
+  static bool OutOfReach(const DropItem* item) { return item->transform()->position().y > kReachHeight; }
+
+  /// A container inside a closed land cage takes nothing.
+  static bool Caged(const Container_Parent* c) {
+    for (const engine::Transform* t = c->transform()->parent(); t; t = t->parent()) {
+      if (const LandCage* cage = t->gameObject()->GetComponent<LandCage>()) return cage->isClosed();
+    }
+    return false;
+  }
+
+  /// A terminal is solved but what it locks has not opened yet.
+  bool LockOpening() const {
+    for (const Tablet* t : terminals_) {
+      if (!t || !t->isCompleted) continue;
+      for (const engine::Transform* p = t->transform()->parent(); p; p = p->parent()) {
+        if (const Door* d = p->gameObject()->GetComponent<Door>()) {
+          if (d->isIron) return true;
+          break;
+        }
+        if (const LandCage* c = p->gameObject()->GetComponent<LandCage>()) {
+          if (c->isClosed() && c->gameObject()->activeInHierarchy()) return true;
+          break;
+        }
+        if (const Ceiling_Cage* c = p->gameObject()->GetComponent<Ceiling_Cage>()) {
+          if (c->isClosed() && c->gameObject()->activeInHierarchy()) return true;
+          break;
+        }
+      }
+    }
+    // Items still falling out of an opened ceiling cage.
+    if (GameManager* gm = GameManager::Existing()) {
+      for (const DropItem* item : gm->listDropItems) {
+        if (item && item->isPickable && item->gameObject()->activeInHierarchy() && OutOfReach(item)) return true;
+      }
+    }
+    return false;
+  }
+
+  /// Items above this height (body's feet) hang in a cage.
+  static constexpr float kReachHeight = 1.5f;
+
+  bool skipBoards_ = false;
+  std::unique_ptr<BoardBot> boards_;
+  std::vector<Tablet*> terminals_;
+  bool boardOpen_ = false;
+  float retreatUntil_ = 0.0f;
+  glm::vec3 lastAway_{0.0f};
+  int idle_ = 0;
+
   int level_;
   const MapDefinition& map_;
   std::shared_ptr<engine::NavMesh> mesh_;
@@ -706,7 +837,7 @@ class LevelBot {
 }  // namespace
 
 std::vector<AutoplayResult> AutoplayLevels(const std::vector<int>& levels, uint64_t seed, bool verbose,
-                                           const std::string& dataDir, bool printResults) {
+                                           const std::string& dataDir, bool printResults, bool skipBoards) {
   std::vector<AutoplayResult> results;
   MapDefinition map;
   std::string error;
@@ -720,7 +851,7 @@ std::vector<AutoplayResult> AutoplayLevels(const std::vector<int>& levels, uint6
   if (!MapBuilder::BuildNavMesh(map, *mesh, dataDir)) mesh.reset();
   for (int level : levels) {
     if (verbose) std::printf("level %d (seed %llu)\n", level, static_cast<unsigned long long>(seed));
-    LevelBot bot(level, seed, map, mesh, verbose, dataDir);
+    LevelBot bot(level, seed, map, mesh, verbose, dataDir, skipBoards);
     LevelResult r = bot.Play();
     results.push_back({level, r.won, r.gameSeconds, r.wallSeconds, r.reason});
     if (!printResults) continue;
@@ -764,7 +895,7 @@ int RunAutoplay(const CommandLine& cl) {
     // The bot's own log, beside its data; the player's log stays untouched.
     if (!dataDir.empty()) engine::Log::OpenFile((dir / "autoplay.log").string());
   }
-  const std::vector<AutoplayResult> results = AutoplayLevels(levels, seed, !cl.all, dataDir);
+  const std::vector<AutoplayResult> results = AutoplayLevels(levels, seed, !cl.all, dataDir, true, cl.autoplaySkip);
   engine::Log::SetConsoleLevel(engine::LogLevel::Info);
   int won = 0;
   double wall = 0.0, played = 0.0;

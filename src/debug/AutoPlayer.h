@@ -20,8 +20,11 @@ struct AutoplayResult {
 /// LOSE line of each unless `printResults` is false, and every milestone with `verbose`. Setting
 /// HB_BOT_DEBUG in the environment also prints where the body got stuck and what was around it.
 /// `dataDir` (empty: in memory) holds the bot's preferences, wiped per level, and navmesh cache.
+/// Puzzle boards are played through the pointer like a person would, or with `skipBoards`
+/// skipped through the rewarded ad.
 std::vector<AutoplayResult> AutoplayLevels(const std::vector<int>& levels, uint64_t seed, bool verbose,
-                                           const std::string& dataDir = {}, bool printResults = true);
+                                           const std::string& dataDir = {}, bool printResults = true,
+                                           bool skipBoards = false);
 
 /// `--headless --autoplay --level L [--seed S]` and `--all` (levels 1 to 30): one line per
 /// milestone (single level) and "WIN level L in T s" or "LOSE level L: reason" per level, then a

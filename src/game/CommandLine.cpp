@@ -33,6 +33,9 @@ const char* UsageText() {
          "  --level L           make L the level to play next (stored)\n"
          "  --autoplay          a bot plays the level (with --headless)\n"
          "  --all               with --autoplay: play levels 1 to 30 in turn\n"
+         "  --autoplay-skip     with --autoplay: skip every puzzle board through the rewarded ad\n"
+         "  --minigame K:D[:help]  open a puzzle board at start (simon, pipe, wire, sorter;\n"
+         "                      easy, medium, hard, tutorial), with :help its first help page\n"
          "  --help              show this text\n"
          "\n"
          "tools options:\n"
@@ -113,6 +116,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.autoplay = true;
     } else if (a == "--all") {
       cl.all = true;
+    } else if (a == "--autoplay-skip") {
+      cl.autoplaySkip = true;
+    } else if (a == "--minigame") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      cl.minigame = *v;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
@@ -123,6 +132,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   // Options that would otherwise be ignored without a word.
   if (cl.all && !cl.autoplay) {
     error = "--all works only with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.autoplaySkip && !cl.autoplay) {
+    error = "--autoplay-skip works only with --autoplay";
+    return std::nullopt;
+  }
+  if (!cl.minigame.empty() && cl.autoplay) {
+    error = "--minigame opens a board to look at; it cannot be combined with --autoplay";
     return std::nullopt;
   }
   if (cl.headless && !cl.screenshot.empty()) {

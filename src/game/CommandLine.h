@@ -20,6 +20,9 @@ struct CommandLine {
   int level = 0;                ///< > 0: play this level
   bool autoplay = false;
   bool all = false;
+  bool autoplaySkip = false;    ///< the bot skips every board through the rewarded ad
+  /// "KIND:DIFFICULTY[:help]": open that board (and its help) at start, to look at it.
+  std::string minigame;
   bool help = false;
   std::vector<std::string> tool;  ///< "tools NAME ARGS..." when not empty
 };

@@ -5,6 +5,7 @@
 #include "src/tutorial/TutorialArrow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Platform.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,7 @@
 #include "src/core/Utils.h"
 #include "src/data/PlayerData.h"
 #include "src/game/WorldTemplates.h"
+#include "src/minigames/rules/Tablet.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
@@ -29,6 +31,7 @@
 #include "src/ui/pfb_Dialog.h"
 #include "src/ui/pfb_GamePlay.h"
 #include "src/ui/pfb_JoystickController.h"
+#include "src/world/CageController.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
@@ -498,8 +501,55 @@ void GameManager::LoadContainers() {
 void GameManager::LoadCageController() {
   ExclusiveDropItemList.clear();
   if (!_CurrentData || _CurrentData->ListPuzzler.empty()) return;
-  // The cage controllers join here with the cages: one per DataPuzzler, at a drawn (RANDOM) or
-  // room (CONFIG) cage position, each set up with its record.
+  MapController* map = MapController::Instance();
+  ObjectPooling* pool = ObjectPooling::Instance();
+  if (!map || !pool) return;
+  const std::vector<glm::vec3> candidates = map->GetListCageControllerPoses();
+  const int n = static_cast<int>(candidates.size());
+  std::vector<int> taken;
+  CageLookup lookup;
+  lookup.container = [this](PICKUP_ITEM_TYPE t) { return GetContainerByType(t); };
+  lookup.item = [this](PICKUP_ITEM_TYPE t) { return GetDropItemByType(t); };
+  for (size_t k = 0; k < _CurrentData->ListPuzzler.size(); ++k) {
+    const LevelConfig::DataPuzzler& p = _CurrentData->ListPuzzler[k];
+    const std::string what =
+        "level " + std::to_string(_CurrentData->LevelIndex) + " ListPuzzler[" + std::to_string(k) + "]";
+    if (p.puzzler_type == PUZZLER_TYPE::NONE) continue;
+    glm::vec3 position(0.0f);
+    if (p.PuzzlerSpawn._typeSpawn == LevelConfig::TypeSpawn::CONFIG) {
+      const Data_Room* room = map->GetRoomById(p.PuzzlerSpawn.numberRoom);
+      if (!room || room->ListCageControllerPos.empty()) {
+        engine::Log::Error(what + ": room " + std::to_string(p.PuzzlerSpawn.numberRoom) +
+                           " is not in play or has no cage position; nothing is locked");
+        continue;
+      }
+      position = map->GetPuzzlerPositionInARoom(p.PuzzlerSpawn.numberRoom);
+      int near = -1;
+      for (int i = 0; i < n && near < 0; ++i) {
+        if (glm::length(candidates[static_cast<size_t>(i)] - position) < 1.0f) near = i;
+      }
+      taken.push_back(near);
+    } else {
+      const int index = Utils::RandomNumberExclusive(0, n, taken);
+      if (index < 0) {
+        engine::Log::Error(what + ": no free cage position left in the rooms in play; nothing is locked");
+        continue;
+      }
+      taken.push_back(index);
+      position = candidates[static_cast<size_t>(index)];
+    }
+    engine::GameObject* go = pool->GetPooledObject("CageController");
+    CageController* cage = go ? go->GetComponent<CageController>() : nullptr;
+    if (!cage) {
+      engine::Log::Error(what + ": the pool supplies no \"CageController\"");
+      continue;
+    }
+    go->transform()->SetPosition(position);
+    go->transform()->SetRotation(FacingRoomCentre(*map, position));
+    go->SetActive(true);
+    cage->SetUp(p, lookup, what);
+    ListCageControllers.push_back(cage);
+  }
 }
 
 void GameManager::LoadIronDoor() {
@@ -507,11 +557,16 @@ void GameManager::LoadIronDoor() {
   if (!map || !_CurrentData) return;
   map->ResetAllIronDoor();
   for (const LevelConfig::Iron_Door_Data& d : _CurrentData->ListIronDoor) {
-    if (Door* door = map->GetIronDoorById(d.idRoom)) {
+    Door* door = map->GetIronDoorById(d.idRoom);
+    const bool terminal = door && door->Tablet && door->Tablet->gameObject()->GetComponent<Tablet>();
+    if (terminal) {
       door->isIron = true;
       door->Reset(true);
     } else {
-      engine::Log::Error("GameManager: no iron door for room " + std::to_string(d.idRoom) + ".");
+      // A lock nobody can open would trap the level: the doorway stays an ordinary door.
+      engine::Log::Error("level " + std::to_string(_CurrentData->LevelIndex) + " ListIronDoor room " +
+                         std::to_string(d.idRoom) +
+                         (door ? ": the door has no terminal; it stays open" : ": no iron door on the map; nothing is locked"));
     }
     for (int k = 0; k < d.numberDropItem && !listDropItems.empty(); ++k) {
       const int i = engine().random().Range(0, static_cast<int>(listDropItems.size()));
@@ -538,7 +593,7 @@ void GameManager::LoadInGameBooster() {
 void GameManager::LoadConfig() {
   const int level = CurrentLevel();
   if (level == 8) {
-    // Iron door 11's terminal gets the TUTORIAL difficulty here once the terminals join.
+    LoadConfigIronDoorTutorial();
   } else if (level == 15) {
     // The first BLUE monster moves into its cage in room 18 here once the monsters join.
   }
@@ -652,7 +707,40 @@ void GameManager::DeactiveDialog() {
 }
 
 void GameManager::DeactiveCageController() {
-  // Every active cage controller is hidden here once the cages join.
+  for (CageController* cage : ListCageControllers) {
+    if (cage) cage->gameObject()->SetActive(false);
+  }
+  ListCageControllers.clear();
+}
+
+void GameManager::LoadConfigIronDoorTutorial() {
+  MapController* map = MapController::Instance();
+  if (!map) return;
+  for (const Iron_Door& d : map->ListIronDoors) {
+    if (d.id != 11) continue;
+    Tablet* t = d.ironDoor && d.ironDoor->Tablet ? d.ironDoor->Tablet->gameObject()->GetComponent<Tablet>() : nullptr;
+    if (t) t->SetupLevelOfDifficult(DifficultLevel::TUTORIAL);
+    return;
+  }
+}
+
+glm::quat GameManager::FacingRoomCentre(const MapController& map, const glm::vec3& position) {
+  // Cages face the middle of their room, so the terminal in front stands in the open.
+  for (const Data_Room& room : map.ListCurrentRooms) {
+    for (const glm::vec3& p : room.ListCageControllerPos) {
+      if (glm::length(p - position) >= 1.0f) continue;
+      glm::vec3 centre(0.0f);
+      for (const glm::vec3& q : room.ListDropItemPos) centre += q;
+      for (const glm::vec3& q : room.ListContainerPos) centre += q;
+      const size_t count = room.ListDropItemPos.size() + room.ListContainerPos.size();
+      if (count == 0) break;
+      centre /= static_cast<float>(count);
+      const glm::vec3 d = centre - position;
+      if (d.x * d.x + d.z * d.z < 1e-4f) break;
+      return glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0));
+    }
+  }
+  return glm::quat(1, 0, 0, 0);
 }
 
 void GameManager::DeactiveIngameBooster() {

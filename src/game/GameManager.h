@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/scene/Routine.h"
 #include "engine/scene/Timers.h"
 #include "src/core/GameEventListeners.h"
@@ -20,6 +22,8 @@ class VirtualCamera;
 }  // namespace engine
 
 class BoosterInGame;
+class CageController;
+class MapController;
 class Container_Parent;
 class DropItem;
 class Monster;
@@ -48,6 +52,8 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   std::vector<Monster*> listMonters;
   std::vector<Container_Parent*> ListContainers;
   std::vector<BoosterInGame*> ListBoosterInGame;
+  /// The cage controllers of the running level, from LoadCageController to teardown.
+  std::vector<CageController*> ListCageControllers;
   ::PlayerController* PlayerController = nullptr;
   engine::VirtualCamera* CVCamera = nullptr;
   const LevelConfig::Data* _CurrentData = nullptr;
@@ -92,6 +98,10 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   void LoadTutorialArrow();
   void LoadInGameBooster();
   void LoadConfig();
+  /// Level 8's part of LoadConfig: iron door 11's terminal deals the tutorial board.
+  void LoadConfigIronDoorTutorial();
+  /// The turn that makes a cage at `position` face the middle of its room (identity when unknown).
+  static glm::quat FacingRoomCentre(const MapController& map, const glm::vec3& position);
   void LoadPositionPlayer();
   /// A room in play not behind an iron door of the level. After kMaxPlayerRoomDraws misses the
   /// error is logged and the first such room is taken, else the first room in play; null only

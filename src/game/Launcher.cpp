@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
@@ -11,10 +13,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Tween.h"
 #include "src/data/PlayerData.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
 #include "src/core/UiKit.h"
+#include "src/ui/UIManager.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 
 namespace game {
 
@@ -49,6 +54,48 @@ void ShowContentProblems(engine::Scene& scene, const std::vector<std::string>& p
 void ApplyLevelOption(const CommandLine& cl) {
   if (cl.level <= 0) return;
   if (PlayerData* data = PlayerData::Instance()) data->CurrentLevel(cl.level);
+}
+
+/// --minigame: the board opened straight away, as a terminal would open it.
+void ApplyMinigameOption(engine::Engine& engine, const CommandLine& cl) {
+  if (cl.minigame.empty()) return;
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t colon = cl.minigame.find(':', start);
+    parts.push_back(cl.minigame.substr(start, colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  const char* kinds[] = {"sorter", "simon", "wire", "pipe"};
+  const char* levels[] = {"easy", "medium", "hard", "default", "tutorial"};
+  int kind = -1, level = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (parts[0] == kinds[k]) kind = k;
+  }
+  if (parts.size() > 1) {
+    level = -1;
+    for (int k = 0; k < 5; ++k) {
+      if (parts[1] == levels[k]) level = k;
+    }
+  }
+  if (kind < 0 || level < 0) {
+    engine::Log::Error("--minigame: expected KIND:DIFFICULTY (simon, pipe, wire, sorter; easy, medium, hard, "
+                       "tutorial), not '" + cl.minigame + "'");
+    return;
+  }
+  // Once the start-up screens have settled (they hide every panel on their way in).
+  const bool help = parts.size() > 2 && parts[2] == "help";
+  engine.tweens().DelayedCall(
+      0.5f,
+      [kind, level, help] {
+        UIManager* ui = UIManager::Instance();
+        pfb_PanelPuzzllerGames* p = ui ? ui->pfb_PanelPuzzllerGames : nullptr;
+        if (!p) return;
+        p->ActiveNormalPopup(true);
+        p->SetupMinigame(static_cast<MINIGAME_TYPE>(kind), static_cast<DifficultLevel>(level));
+        if (help) p->onClickBtnShowTutorial();
+      },
+      true);
 }
 }  // namespace
 
@@ -94,6 +141,7 @@ int RunWindowed(const CommandLine& cl) {
   }
   host.Boot();
   ApplyLevelOption(cl);
+  ApplyMinigameOption(host.engine(), cl);
   return host.RunWindowed(cl.frames, cl.screenshot);
 }
 

@@ -2,6 +2,8 @@
 // managers made from resources, and the object pool's authored entries.
 #include "src/game/WorldTemplates.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSourceComponent.h"
@@ -13,6 +15,7 @@
 #include "engine/render/AtlasLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -21,11 +24,13 @@
 #include "src/boosters/IndicatorArrow.h"
 #include "src/core/Constant.h"
 #include "src/game/GameManager.h"
+#include "src/minigames/rules/Tablet.h"
 #include "src/player/FirstPersonController.h"
 #include "src/player/PickUpController.h"
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
 #include "src/ui/VictoryDoor.h"
+#include "src/world/CageController.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/DropItem.h"
 #include "src/world/FoodOrange_Machine.h"
@@ -263,6 +268,102 @@ engine::GameObject* VictoryDoor_(engine::Scene& scene) {
   return go;
 }
 
+// Cages: bars 5 cm thick, the land cage round a container (the pin machine sits off centre at
+// (-0.7, 0, 1)), the ceiling cage's floor above the reach of the player's pick-up volume.
+constexpr float kBar = 0.05f;
+constexpr glm::vec3 kLandCageMin{-1.5f, 0.0f, -1.1f};
+constexpr glm::vec3 kLandCageMax{1.5f, 2.4f, 1.9f};
+constexpr float kCeilingFloorY = 2.2f;
+constexpr float kCeilingTopY = 3.2f;
+constexpr float kCeilingHalf = 1.0f;
+constexpr glm::vec3 kTerminalTrigger{1.6f, 2.0f, 1.6f};
+const glm::vec4 kBarColor{0.42f, 0.45f, 0.5f, 1.0f};
+
+/// A terminal with its trigger volume, facing +z.
+Tablet* Terminal(engine::GameObject* parent, const glm::vec3& at) {
+  engine::GameObject* go = Child(parent, "Tablet", at);
+  go->AddComponent<engine::BoxCollider>(kTerminalTrigger, glm::vec3(0, kTerminalTrigger.y * 0.5f, 0))
+      ->SetIsTrigger(true);
+  return Tablet::AddTo(go, true);
+}
+
+/// One side of bars: a solid panel the body cannot pass, drawn as upright bars.
+engine::GameObject* BarWall(engine::GameObject* parent, const std::string& name, const glm::vec3& min,
+                            const glm::vec3& max, bool solid) {
+  const glm::vec3 size = max - min;
+  engine::GameObject* go = Child(parent, name, (min + max) * 0.5f);
+  go->SetLayer(10);  // the doors' layer: solid to the motor, seen through by nobody in particular
+  if (solid) go->AddComponent<engine::BoxCollider>(size);
+  const bool alongX = size.x >= size.z;
+  const float length = alongX ? size.x : size.z;
+  const int bars = std::max(2, static_cast<int>(length / 0.3f));
+  for (int i = 0; i <= bars; ++i) {
+    const float t = -0.5f * length + length * static_cast<float>(i) / static_cast<float>(bars);
+    const glm::vec3 at = alongX ? glm::vec3(t, 0, 0) : glm::vec3(0, 0, t);
+    Mesh(go, "Bar", engine::PrimitiveType::Box, at, {kBar, size.y, kBar}, kBarColor);
+  }
+  Mesh(go, "Rail", engine::PrimitiveType::Box, {0, size.y * 0.5f, 0},
+       alongX ? glm::vec3(length, kBar, kBar) : glm::vec3(kBar, kBar, length), kBarColor);
+  return go;
+}
+
+engine::GameObject* FlashFx(engine::GameObject* parent, const glm::vec3& at) {
+  engine::GameObject* go = Child(parent, "FXFlash", at);
+  auto* fx = go->AddComponent<engine::ParticleBurst>();
+  fx->burstCount = 40;
+  fx->speedMin = 1.0f, fx->speedMax = 3.0f;
+  fx->startColor = glm::vec4(0.5f, 1.0f, 0.6f, 1.0f);
+  fx->endColor = glm::vec4(0.2f, 1.0f, 0.3f, 0.0f);
+  fx->playOnEnable = true;
+  go->SetActive(false);
+  return go;
+}
+
+engine::GameObject* CageController_(engine::Scene& scene) {
+  engine::GameObject* go = Root(scene, "CageController");
+  auto* controller = go->AddComponent<CageController>();
+
+  engine::GameObject* land = Child(go, "LandCage", glm::vec3(0));
+  auto* lc = land->AddComponent<LandCage>();
+  lc->ContainerPos = Child(land, "ContainerPos", glm::vec3(0))->transform();
+  const glm::vec3 a = kLandCageMin, b = kLandCageMax;
+  lc->iron_cages = {
+      BarWall(land, "Bars_Back", {a.x, a.y, a.z}, {b.x, b.y, a.z + kBar}, true),
+      BarWall(land, "Bars_Front", {a.x, a.y, b.z - kBar}, {b.x, b.y, b.z}, true),
+      BarWall(land, "Bars_Left", {a.x, a.y, a.z}, {a.x + kBar, b.y, b.z}, true),
+      BarWall(land, "Bars_Right", {b.x - kBar, a.y, a.z}, {b.x, b.y, b.z}, true),
+      BarWall(land, "Bars_Top", {a.x, b.y - kBar, a.z}, {b.x, b.y, b.z}, true),
+  };
+  lc->tablet = Terminal(land, {1.0f, 0.0f, b.z + 1.0f});
+  lc->FXFlash = FlashFx(land, {0, 1.2f, 0.4f});
+
+  engine::GameObject* ceiling = Child(go, "Ceiling_Cage", glm::vec3(0));
+  auto* cc = ceiling->AddComponent<Ceiling_Cage>();
+  engine::GameObject* body = Child(ceiling, "OtherCage", glm::vec3(0));
+  const float h = kCeilingHalf, y0 = kCeilingFloorY, y1 = kCeilingTopY;
+  // The floor holds the items up; the sides keep them from rolling off.
+  engine::GameObject* floor = Child(body, "Floor", {0, y0 - kBar * 0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>(glm::vec3(2 * h, kBar, 2 * h));
+  Mesh(floor, "Mesh", engine::PrimitiveType::Box, glm::vec3(0), {2 * h, kBar, 2 * h}, kBarColor);
+  BarWall(body, "Bars_Back", {-h, y0, -h}, {h, y1, -h + kBar}, true);
+  BarWall(body, "Bars_Front", {-h, y0, h - kBar}, {h, y1, h}, true);
+  BarWall(body, "Bars_Left", {-h, y0, -h}, {-h + kBar, y1, h}, true);
+  BarWall(body, "Bars_Right", {h - kBar, y0, -h}, {h, y1, h}, true);
+  // Chains up to the ceiling.
+  for (float x : {-h, h}) Mesh(body, "Chain", engine::PrimitiveType::Box, {x, y1 + 0.4f, 0}, {kBar, 0.8f, kBar}, kBarColor);
+  cc->OtherCage = body;
+  for (int i = 0; i < 6; ++i) {
+    const glm::vec3 at(-0.6f + 0.6f * static_cast<float>(i % 3), y0 + 0.05f, -0.35f + 0.7f * static_cast<float>(i / 3));
+    cc->ListItemPos.push_back(Child(ceiling, "ItemPos" + std::to_string(i), at)->transform());
+  }
+  cc->tablet = Terminal(ceiling, {0.0f, 0.0f, h + 1.2f});
+  cc->FXFlash = FlashFx(ceiling, {0, y0, 0});
+
+  controller->LandCage = lc;
+  controller->Ceiling_Cage = cc;
+  return go;
+}
+
 void Register(engine::Resources& resources, const std::string& name, engine::Resources::Builder builder) {
   if (!resources.Has(name)) resources.Register(name, std::move(builder));
 }
@@ -324,6 +425,7 @@ std::vector<ObjectPooling::ObjectPoolItems> PoolEntries() {
       {"PickupItem_UI", 4, "PickupItem_UI", true},
       {"PopupText", 3, "PopupText", true},
       {"TutorialArrow", 1, "TutorialArrow", true},
+      {"CageController", 2, "CageController", true},
   };
 }
 
@@ -336,6 +438,7 @@ void RegisterAll(engine::Engine& eng) {
     Register(r, name, [n = std::string(name)](engine::Scene& s) { return BuildContainer(s, n); });
   }
   Register(r, "VictoryDoor", [](engine::Scene& s) { return VictoryDoor_(s); });
+  Register(r, "CageController", [](engine::Scene& s) { return CageController_(s); });
   Register(r, "MainCharacter", [](engine::Scene& s) { return MainCharacter_(s); });
   Register(r, "PlayerFollowCamera", [](engine::Scene& s) {
     engine::GameObject* go = s.CreateGameObject("PlayerFollowCamera");

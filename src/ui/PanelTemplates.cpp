@@ -32,6 +32,7 @@
 #include "src/ui/pfb_JoystickController.h"
 #include "src/boosters/pfb_Minimap.h"
 #include "src/minigames/pfb_PanelPuzzllerGames.h"
+#include "src/minigames/MinigameTemplates.h"
 #include "src/ui/pfb_PopupText.h"
 #include "src/ui/pfb_Result.h"
 #include "src/ui/pfb_Settings.h"
@@ -547,8 +548,7 @@ engine::GameObject* BuildMinimap(engine::Scene& scene) {
 engine::GameObject* BuildPuzzlePanel(engine::Scene& scene) {
   engine::GameObject* root = uikit::MakeCanvas(scene, "pfb_PanelPuzzllerGames", kPuzzleOrder);
   Hidden(root);
-  Created(root->AddComponent<pfb_PanelPuzzllerGames>());
-  // The boards, the close, skip and help buttons join here with the minigames.
+  MinigameTemplates::Build(root, Created(root->AddComponent<pfb_PanelPuzzllerGames>()));
   root->SetActive(false);
   return root;
 }

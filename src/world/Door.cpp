@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "src/core/Constant.h"
 #include "src/data/PlayerData.h"
+#include "src/minigames/rules/Tablet.h"
 #include "src/services/SoundManager.h"
 
 namespace {
@@ -111,7 +112,7 @@ void Door::Reset(bool iron) {
 void Door::DoOpenIronDoor() {
   if (isDisable) return;
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayAudioClip(SoundManager::LIGHT_TV);
-  // The terminal's completion mark (Tablet::DoComplete) joins here with the minigame terminals.
+  if (::Tablet* terminal = Tablet ? Tablet->gameObject()->GetComponent<::Tablet>() : nullptr) terminal->DoComplete();
   StopIronTweens();
   ironWait_ = engine()
                   .tweens()

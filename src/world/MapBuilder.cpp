@@ -16,12 +16,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "src/data/DataMaker.h"
+#include "src/minigames/rules/Tablet.h"
+#include "src/world/BlueCage.h"
 #include "src/world/CheckZone_Door.h"
 #include "src/world/Door.h"
 #include "src/world/DoorBlocker.h"
@@ -160,6 +164,31 @@ engine::Transform* MakeIronLeaf(engine::Scene& scene, engine::GameObject* frame,
   return go->transform();
 }
 
+/// The Blue cage: four barred sides and a top, each a body of its own so the cage can burst.
+void DressBlueCage(engine::Scene& scene, engine::GameObject* go, const MapBuildOptions& o) {
+  auto* cage = go->AddComponent<BlueCage>();
+  // Side panels in the parts' unscaled units (the rest pose stretches them 1.415 tall).
+  const glm::vec3 sizes[5] = {{0.12f, 2.3f, 2.4f}, {0.12f, 2.3f, 2.4f}, {2.6f, 2.3f, 0.12f}, {2.6f, 2.3f, 0.12f},
+                              {2.6f, 0.12f, 2.4f}};
+  for (int i = 0; i < 5; ++i) {
+    engine::GameObject* part = Child(scene, go, "rb_cage" + std::to_string(i + 1));
+    part->SetLayer(WorldLayers::kDoor);
+    const glm::vec3 centre(0.0f, i < 4 ? sizes[i].y * 0.5f : 0.0f, 0.0f);
+    if (o.colliders) part->AddComponent<engine::BoxCollider>(sizes[i], centre);
+    auto* rb = part->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    cage->rb_cage[static_cast<size_t>(i)] = rb;
+    if (o.renderers) Model(scene, part, centre, sizes[i], nullptr, kIronTint);
+  }
+  engine::GameObject* fx = Child(scene, go, "ExplosionFX");
+  fx->transform()->SetLocalPosition({0, 1.5f, 0});
+  cage->ExplosionFX = fx->AddComponent<engine::ParticleBurst>();
+  cage->ExplosionFX->burstCount = 48;
+  cage->ExplosionFX->speedMin = 2.0f, cage->ExplosionFX->speedMax = 6.0f;
+  cage->Reset();
+}
+
 Door* MakeDoor(engine::Scene& scene, engine::GameObject* parent, const MapDefinition& map, const MapDoor& def,
                const MapIronDoor* iron, const DoorSounds& sounds, const MapBuildOptions& o) {
   const bool colliders = o.colliders;
@@ -214,13 +243,10 @@ Door* MakeDoor(engine::Scene& scene, engine::GameObject* parent, const MapDefini
       LocalBox(tablet->transform(), iron->tabletTrigger, center, size);
       tablet->AddComponent<engine::BoxCollider>(size, center)->SetIsTrigger(true);
     }
-    if (o.renderers) {
-      // A screen on a stand, lit by itself.
-      Model(scene, tablet, {0, 0.55f, 0}, {0.12f, 1.1f, 0.12f}, nullptr, kIronTint);
-      Model(scene, tablet, {0, 1.2f, 0}, {0.6f, 0.4f, 0.06f}, nullptr, {0.2f, 0.9f, 0.9f, 1.0f},
-            glm::vec3(0.8f));
-    }
-    // The minigame terminal component (Tablet, with the map's minigame and difficulty) joins here.
+    ::Tablet* terminal = ::Tablet::AddTo(tablet, o.renderers);
+    terminal->MINIGAME_TYPE = iron->minigame;
+    terminal->DifLevel = iron->difficulty;
+    terminal->_IronDoorCallback = [door] { door->DoOpenIronDoor(); };
     door->Reset(false);
   }
   return door;
@@ -324,11 +350,11 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     built.blockers.push_back(blocker);
   }
 
-  // Placeholders for the objects of later subsystems: the Blue cage (its parts and BlueCage
-  // component) and the Orange food dispenser (FoodOrange_Machine) join these objects.
+  // The Orange food dispenser (FoodOrange_Machine) joins its object below.
   built.blueCage = Child(scene, root, "BlueCage");
   built.blueCage->transform()->SetPosition(map.blueCage.position);
   built.blueCage->transform()->SetEulerAngles(map.blueCage.euler);
+  DressBlueCage(scene, built.blueCage, options);
   built.blueCage->SetActive(false);
 
   built.foodOrangeMachine = Child(scene, root, "FoodOrange_Machine");

@@ -1,5 +1,5 @@
-// The autoplay bot plays through the real game: levels whose items are all reachable are won,
-// and a level with an item behind an iron door ends in a loss with its reason.
+// The autoplay bot plays through the real game: levels whose items are all reachable are won, and
+// a level with items behind an iron door is won through the door's terminal.
 #include <gtest/gtest.h>
 
 #include "src/debug/AutoPlayer.h"
@@ -33,10 +33,12 @@ TEST(LevelLoopAutoplay, TheCommandLineReportsWinsAndLossesWithExitCodes) {
   // Level 8 hides items behind iron door 11, which only its minigame opens.
   cl.level = 8;
   testing::internal::CaptureStdout();
-  const int lose = game::RunAutoplay(cl);
-  const std::string loseOut = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(lose, 1);
-  EXPECT_NE(loseOut.find("LOSE level 8: "), std::string::npos) << loseOut;
+  const int door = game::RunAutoplay(cl);
+  const std::string doorOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(door, 0);
+  EXPECT_NE(doorOut.find("at a terminal: PIPE board"), std::string::npos) << doorOut;
+  EXPECT_NE(doorOut.find("solved the terminal"), std::string::npos) << doorOut;
+  EXPECT_NE(doorOut.find("WIN level 8 in "), std::string::npos) << doorOut;
   cl.level = 0;
   EXPECT_EQ(game::RunAutoplay(cl), 2);
 }
