@@ -13,7 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ProceduralTextures.h"
+#include "src/art/GameTextures.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureLibrary.h"
@@ -24,7 +24,7 @@ namespace engine {
 namespace {
 
 void BM_TesseractAtlas(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(MakeTesseractAtlas());
+  for (auto _ : state) benchmark::DoNotOptimize(art::MakeTesseractAtlas());
 }
 BENCHMARK(BM_TesseractAtlas)->Unit(benchmark::kMillisecond);
 
@@ -32,6 +32,7 @@ BENCHMARK(BM_TesseractAtlas)->Unit(benchmark::kMillisecond);
 void BM_AllBuiltinTextures(benchmark::State& state) {
   for (auto _ : state) {
     TextureLibrary lib;
+    art::RegisterGameTextures(lib);
     RegisterBuiltinTextures(lib);
     for (TextureId id = 0; id < lib.Count(); ++id) benchmark::DoNotOptimize(lib.GetImage(id).pixels.data());
   }
@@ -42,6 +43,7 @@ BENCHMARK(BM_AllBuiltinTextures)->Unit(benchmark::kMillisecond);
 void BM_AllBuiltinTexturesInBackground(benchmark::State& state) {
   for (auto _ : state) {
     TextureLibrary lib;
+    art::RegisterGameTextures(lib);
     RegisterBuiltinTextures(lib);
     lib.PaintInBackground();
     for (TextureId id = 0; id < lib.Count(); ++id) benchmark::DoNotOptimize(lib.GetMipLevels(id).data());
@@ -50,7 +52,7 @@ void BM_AllBuiltinTexturesInBackground(benchmark::State& state) {
 BENCHMARK(BM_AllBuiltinTexturesInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MipChainOfTheTesseractAtlas(benchmark::State& state) {
-  const Image atlas = MakeTesseractAtlas();
+  const Image atlas = art::MakeTesseractAtlas();
   for (auto _ : state) benchmark::DoNotOptimize(MakeMipChain(atlas));
 }
 BENCHMARK(BM_MipChainOfTheTesseractAtlas)->Unit(benchmark::kMillisecond);
@@ -95,6 +97,7 @@ BENCHMARK(BM_WrapParagraph);
 void BM_RenderSystemBuildFrame(benchmark::State& state) {
   Engine engine(EngineOptions{true, 1});
   TextureLibrary textures;
+  art::RegisterGameTextures(textures);
   RegisterBuiltinTextures(textures);
   MeshLibrary meshes;
   NullRenderer renderer;
@@ -102,7 +105,7 @@ void BM_RenderSystemBuildFrame(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     GameObject* go = engine.scene().CreateGameObject("box");
     go->transform()->SetPosition({static_cast<float>(i % 40), 0, static_cast<float>(i / 40)});
-    go->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetTexture(tex::kConcrete);
+    go->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetTexture(art::tex::kConcrete);
   }
   for (int i = 0; i < 8; ++i) {
     GameObject* lamp = engine.scene().CreateGameObject("lamp");
@@ -134,6 +137,7 @@ void BM_GlFrame(benchmark::State& state) {
     return;
   }
   TextureLibrary textures;
+  art::RegisterGameTextures(textures);
   RegisterBuiltinTextures(textures);
   MeshLibrary meshes;
   auto renderer = CreateGlRenderer(textures, meshes, nullptr, &error);
@@ -147,7 +151,7 @@ void BM_GlFrame(benchmark::State& state) {
   frame.camera.rotation = QuatFromEuler({20, 0, 0});
   for (int i = 0; i < state.range(0); ++i) {
     Material m;
-    m.texture = textures.Find(tex::kConcrete);
+    m.texture = textures.Find(art::tex::kConcrete);
     frame.AddMesh(
         PrimitiveMeshId(PrimitiveType::Box), m,
         glm::translate(glm::mat4(1), glm::vec3(static_cast<float>(i % 40), 0, static_cast<float>(i / 40))));

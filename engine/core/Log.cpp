@@ -25,7 +25,7 @@ struct LogState {
   LogState() {
     consoleSink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
     consoleSink->set_pattern("[%l] %v");
-    logger = std::make_shared<spdlog::logger>("hushbox", consoleSink);
+    logger = std::make_shared<spdlog::logger>("app", consoleSink);
     // Debug lines are filtered per category before they get here.
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::warn);

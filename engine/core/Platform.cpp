@@ -17,7 +17,15 @@
 
 namespace engine {
 
+#ifndef HB_APP_NAME
+#define HB_APP_NAME "app"
+#endif
+
 const char* AppVersion() { return HB_VERSION; }
+
+const char* AppName() { return HB_APP_NAME; }
+
+std::string ContentMarker() { return std::string(AppName()) + "-content"; }
 
 namespace {
 
@@ -32,7 +40,7 @@ std::vector<std::filesystem::path> ContentCandidates() {
   if (const char* env = std::getenv("HB_CONTENT_DIR"); env && *env) return {fs::path(env)};
   std::vector<fs::path> out;
   const fs::path exe = Executable();
-  if (!exe.empty()) out.push_back(exe.parent_path() / ".." / "share" / "hushbox" / "content");
+  if (!exe.empty()) out.push_back(exe.parent_path() / ".." / "share" / AppName() / "content");
 #if defined(HB_SOURCE_DIR) && defined(HB_BUILD_DIR)
   // Only a binary that lives in its build tree may use the sources it was built from.
   const std::string exeText = exe.lexically_normal().string();
@@ -48,13 +56,13 @@ std::string ContentDirectory() {
   namespace fs = std::filesystem;
   std::error_code ec;
   for (const fs::path& candidate : ContentCandidates()) {
-    if (fs::is_regular_file(candidate / kContentMarker, ec)) return candidate.lexically_normal().string();
+    if (fs::is_regular_file(candidate / ContentMarker(), ec)) return candidate.lexically_normal().string();
   }
   return {};
 }
 
 std::string ContentSearchDescription() {
-  std::string text = "looked for a folder holding the marker file \"" + std::string(kContentMarker) + "\" in";
+  std::string text = "looked for a folder holding the marker file \"" + ContentMarker() + "\" in";
   const char* env = std::getenv("HB_CONTENT_DIR");
   const auto candidates = ContentCandidates();
   for (size_t i = 0; i < candidates.size(); ++i) {
@@ -70,9 +78,9 @@ std::string ResolveDataDirectory(const std::string& overrideDir) {
   if (!overrideDir.empty()) {
     dir = overrideDir;
   } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    dir = fs::path(xdg) / "hushbox";
+    dir = fs::path(xdg) / AppName();
   } else if (const char* home = std::getenv("HOME"); home && *home) {
-    dir = fs::path(home) / ".local" / "share" / "hushbox";
+    dir = fs::path(home) / ".local" / "share" / AppName();
   } else {
     Log::Warning("No HOME or XDG_DATA_HOME: saved data is kept in memory for this run.");
     return {};

@@ -6,18 +6,22 @@ namespace engine {
 
 /// The application's version string (from the build).
 const char* AppVersion();
+/// The application's name (from the build; "app" when the build names none). It names the data
+/// folder, the installed content folder and the content marker file.
+const char* AppName();
 
-/// The persistent data directory: `overrideDir` when given, else $XDG_DATA_HOME/hushbox or
-/// ~/.local/share/hushbox. The directory is created; when that fails a warning is logged and
+/// The persistent data directory: `overrideDir` when given, else $XDG_DATA_HOME/<AppName()> or
+/// ~/.local/share/<AppName()>. The directory is created; when that fails a warning is logged and
 /// the empty string is returned (callers then keep their data in memory).
 std::string ResolveDataDirectory(const std::string& overrideDir);
 
-/// The name of the marker file every content folder holds; a folder without it is not ours.
-inline constexpr const char* kContentMarker = "hushbox-content";
+/// The name of the marker file every content folder holds, "<AppName()>-content"; a folder
+/// without it is not ours.
+std::string ContentMarker();
 
 /// The folder of the shipped content (map, levels, sounds), by one rule:
 ///   1. $HB_CONTENT_DIR when set (and nothing else: a wrong value is an error, not a fallback);
-///   2. the install location, <executable's folder>/../share/hushbox/content;
+///   2. the install location, <executable's folder>/../share/<AppName()>/content;
 ///   3. in a development build (the executable inside its build tree), the source tree's content/.
 /// A folder counts only when it holds the marker file. Empty when none does.
 std::string ContentDirectory();

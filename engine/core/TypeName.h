@@ -5,7 +5,7 @@
 
 namespace engine {
 
-/// The unqualified class name of `type` ("GameManager", not "N7hushbox11GameManagerE").
+/// The unqualified class name of `type` ("Player", not "N4demo6PlayerE").
 std::string TypeName(const std::type_info& type);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// The texture registry, its background painters and the list of built-in procedural textures.
+// The texture registry, its background painters and the engine's own sprites.
 #include "engine/render/TextureLibrary.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-// Enough to paint every built-in in the time the slowest one takes; more would only compete
+// Enough to paint every registered texture in the time the slowest one takes; more would only compete
 // with the driver, which is loading on the main thread meanwhile.
 constexpr unsigned kMaxPainters = 8;
 
@@ -209,31 +209,13 @@ uint32_t TextureLibrary::Version(TextureId id) const {
 }
 
 void RegisterBuiltinTextures(TextureLibrary& library) {
-  const TextureSampling surface{true, true, false};
-  // UI sprites are drawn near their texel size; clamping keeps the edges clean.
+  // UI sprites are drawn near their texel size; clamping keeps the edges clean. The painters are
+  // pure functions, so they may paint on worker threads.
   const TextureSampling sprite{false, true, false};
-  // Every built-in painter is a pure function, so all of them may paint on worker threads. The
-  // tesseract atlas is the slowest: first in the queue, it sets the end of the background work.
   const PaintThread any = PaintThread::AnyThread;
-  library.Register(tex::kTesseract, MakeTesseractAtlas, surface, any);
-  library.Register(tex::kFoodbox, MakeFoodboxAtlas, surface, any);
-  library.Register(tex::kFuse, MakeFuseAtlas, surface, any);
-  library.Register(tex::kFloorTiles, MakeFloorTilesTexture, surface, any);
-  library.Register(tex::kConcrete, MakeConcreteTexture, surface, any);
-  library.Register(tex::kWallPanels, MakeWallPanelsTexture, surface, any);
-  library.Register(tex::kDoor, MakeDoorTexture, surface, any);
   library.Register(tex::kCircle, MakeCircleSprite, sprite, any);
   library.Register(tex::kButtonRound, MakeRoundButtonSprite, sprite, any);
   library.Register(tex::kArrow, MakeArrowSprite, sprite, any);
-  library.Register(tex::kJoystickBase, MakeJoystickBaseSprite, sprite, any);
-  library.Register(tex::kJoystickKnob, MakeJoystickKnobSprite, sprite, any);
-  library.Register(tex::kIconTesseract, MakeTesseractIcon, sprite, any);
-  library.Register(tex::kIconFoodbox, MakeFoodboxIcon, sprite, any);
-  library.Register(tex::kIconFuse, MakeFuseIcon, sprite, any);
-  library.Register(tex::kIconPin, MakePinIcon, sprite, any);
-  library.Register(tex::kIconShield, MakeShieldIcon, sprite, any);
-  library.Register(tex::kIconSpeed, MakeSpeedIcon, sprite, any);
-  library.Register(tex::kIconMinimap, MakeMinimapIcon, sprite, any);
   library.Register(tex::kGlow, MakeGlowSprite, sprite, any);
 }
 

@@ -12,28 +12,13 @@
 
 namespace engine {
 
-/// Names of the built-in textures that RegisterBuiltinTextures adds.
+/// Names of the engine's own textures that RegisterBuiltinTextures adds. A game registers its
+/// textures under names of its own (see TextureLibrary::Register).
 namespace tex {
 inline constexpr const char* kWhite = "ui/white";
-inline constexpr const char* kTesseract = "item/tesseract";
-inline constexpr const char* kFoodbox = "item/foodbox";
-inline constexpr const char* kFuse = "item/fuse";
-inline constexpr const char* kFloorTiles = "env/floor_tiles";
-inline constexpr const char* kConcrete = "env/concrete";
-inline constexpr const char* kWallPanels = "env/wall_panels";
-inline constexpr const char* kDoor = "env/door";
 inline constexpr const char* kCircle = "ui/circle";
 inline constexpr const char* kButtonRound = "ui/button_round";
 inline constexpr const char* kArrow = "ui/arrow";
-inline constexpr const char* kJoystickBase = "ui/joystick_base";
-inline constexpr const char* kJoystickKnob = "ui/joystick_knob";
-inline constexpr const char* kIconTesseract = "ui/icon_tesseract";
-inline constexpr const char* kIconFoodbox = "ui/icon_foodbox";
-inline constexpr const char* kIconFuse = "ui/icon_fuse";
-inline constexpr const char* kIconPin = "ui/icon_pin";
-inline constexpr const char* kIconShield = "ui/icon_shield";
-inline constexpr const char* kIconSpeed = "ui/icon_speed";
-inline constexpr const char* kIconMinimap = "ui/icon_minimap";
 inline constexpr const char* kGlow = "fx/glow";
 }  // namespace tex
 
@@ -112,7 +97,7 @@ class TextureLibrary {
   std::vector<std::unique_ptr<PaintQueue>> queues_;
 };
 
-/// Registers every built-in texture under the names in `tex` (the item atlases, surfaces, sprites).
+/// Registers the engine's own sprites under the names in `tex` (id 0, white, is always there).
 void RegisterBuiltinTextures(TextureLibrary& library);
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 enum class GlApi { Core33, Gles30 };
 
 struct WindowConfig {
-  std::string title = "Hushbox";
+  std::string title;
   int width = 1280;
   int height = 720;
   bool resizable = true;

@@ -1,74 +1,50 @@
-// One running game with its backends: the engine, input, audio, physics and (windowed) the display.
+// The game on an engine host: the host's backends with the game's textures, booted into the
+// start-up scene.
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
 
-namespace engine {
-class Engine;
-class Input;
-class AudioDevice;
-class NullAudioDevice;
-class PhysicsWorld;
-class NavMesh;
-}  // namespace engine
+#include "engine/platform/Host.h"
 
 namespace game {
 
-struct HostOptions {
-  bool headless = true;
-  uint64_t seed = 0;        ///< 0: from the clock
-  std::string dataDir;      ///< resolved already; empty keeps saved data in memory
-  int width = 1280;
-  int height = 720;
-  bool fullscreen = false;
-  bool hiddenWindow = false;  ///< windowed but not shown (screenshots)
-};
+using HostOptions = engine::HostOptions;
 
-/// Owns the engine and every backend the game's components use, in an order that lets the
-/// scene's teardown still reach them. Headless hosts record sound (recordingAudio) for tests.
+/// The engine host that the game drives: it registers the game's textures and window title,
+/// then Boot places the start-up scene.
 class GameHost {
  public:
-  explicit GameHost(const HostOptions& options);
-  ~GameHost();
+  explicit GameHost(HostOptions options);
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
   /// False when the windowed front end could not start; error() says why in one line.
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
+  bool ok() const { return host_->ok(); }
+  const std::string& error() const { return host_->error(); }
 
-  engine::Engine& engine() { return *engine_; }
-  engine::Input& input() { return *input_; }
-  engine::AudioDevice& audio() { return *audio_; }
+  engine::Engine& engine() { return host_->engine(); }
+  engine::Input& input() { return host_->input(); }
+  engine::AudioDevice& audio() { return host_->audio(); }
   /// The recording device of a headless host, else null.
-  engine::NullAudioDevice* recordingAudio();
-  engine::PhysicsWorld& physics() { return *physics_; }
+  engine::NullAudioDevice* recordingAudio() { return host_->recordingAudio(); }
+  engine::PhysicsWorld& physics() { return host_->physics(); }
 
   /// Places the start-up scene; the next frame runs the start-up order.
   void Boot();
   /// Runs `frames` frames on the virtual clock.
-  void Step(int frames = 1);
+  void Step(int frames = 1) { host_->Step(frames); }
   /// Presses the active, interactable button named `name` through the UI event path (a pointer
   /// down and up at its centre, applied over the next frame). False when there is none.
-  bool Tap(const std::string& name);
+  bool Tap(const std::string& name) { return host_->Tap(name); }
 
   /// Windowed: runs on the wall clock until quit or `maxFrames`; writes the last frame to
   /// `screenshotPath` when given. Returns the exit code.
-  int RunWindowed(int maxFrames, const std::string& screenshotPath);
+  int RunWindowed(int maxFrames, const std::string& screenshotPath) {
+    return host_->RunWindowed(maxFrames, screenshotPath);
+  }
 
  private:
-  struct Display;
-  bool OpenDisplay(const HostOptions& options);
-  std::string error_;
-  std::unique_ptr<engine::Input> input_;
-  std::unique_ptr<engine::AudioDevice> audio_;
-  std::unique_ptr<engine::Engine> engine_;
-  struct Systems;
-  std::unique_ptr<Systems> systems_;
-  engine::PhysicsWorld* physics_ = nullptr;
-  std::shared_ptr<engine::NavMesh> navMesh_;
-  std::unique_ptr<Display> display_;
+  std::unique_ptr<engine::Host> host_;
 };
 
 }  // namespace game

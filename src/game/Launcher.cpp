@@ -104,7 +104,9 @@ HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
   o.headless = headless;
   o.seed = cl.seedGiven ? (cl.seed == 0 ? 1 : cl.seed) : 0;
   o.dataDir = engine::ResolveDataDirectory(cl.dataDir);
-  if (!o.dataDir.empty()) engine::Log::OpenFile((std::filesystem::path(o.dataDir) / "hushbox.log").string());
+  if (!o.dataDir.empty()) {
+    engine::Log::OpenFile((std::filesystem::path(o.dataDir) / (std::string(engine::AppName()) + ".log")).string());
+  }
   o.width = cl.width;
   o.height = cl.height;
   o.fullscreen = cl.fullscreen;

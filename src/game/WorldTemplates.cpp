@@ -12,7 +12,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/AtlasLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
@@ -20,6 +19,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventSystem.h"
+#include "src/art/GameTextures.h"
+#include "src/art/ItemAtlases.h"
 #include "src/boosters/Compass.h"
 #include "src/boosters/IndicatorArrow.h"
 #include "src/core/Constant.h"
@@ -111,8 +112,8 @@ engine::GameObject* Tesseract_(engine::Scene& scene) {
   engine::GameObject* go = Item<Tesseract>(scene, "Tesseract", PICKUP_ITEM_TYPE::TESSERACT, size);
   engine::MeshRenderer* mesh =
       Mesh(go, "Mesh", engine::PrimitiveType::Box, {0, size.y * 0.5f, 0}, size, glm::vec4(1));
-  mesh->SetTexture(engine::tex::kTesseract);
-  mesh->SetTextureScale(engine::kTesseractAtlasTiling);
+  mesh->SetTexture(art::TesseractAtlas().texture);
+  mesh->SetTextureScale(art::TesseractAtlas().tiling);
   go->GetComponent<Tesseract>()->mat = mesh;
   go->GetComponent<Outline>()->target = mesh;
   return go;
@@ -122,8 +123,8 @@ engine::GameObject* Foodbox_(engine::Scene& scene) {
   engine::GameObject* go = Item<Foodbox>(scene, "Foodbox", PICKUP_ITEM_TYPE::FOOD_BOX, kFoodboxSize);
   engine::MeshRenderer* mesh =
       Mesh(go, "Mesh", engine::PrimitiveType::Box, {0, kFoodboxSize.y * 0.5f, 0}, kFoodboxSize, glm::vec4(1));
-  mesh->SetTexture(engine::tex::kFoodbox);
-  mesh->SetTextureScale(engine::kItemAtlasTiling);
+  mesh->SetTexture(art::FoodboxAtlas().texture);
+  mesh->SetTextureScale(art::FoodboxAtlas().tiling);
   go->GetComponent<Foodbox>()->mat = mesh;
   go->GetComponent<Outline>()->target = mesh;
   return go;
@@ -135,8 +136,8 @@ engine::GameObject* Fuse_(engine::Scene& scene) {
   // The cylinder primitive is 2 high and 1 wide.
   engine::MeshRenderer* mesh = Mesh(go, "Body", engine::PrimitiveType::Cylinder, {0, size.y * 0.5f, 0},
                                     {size.x, size.y * 0.5f, size.z}, glm::vec4(1));
-  mesh->SetTexture(engine::tex::kFuse);
-  mesh->SetTextureScale(engine::kItemAtlasTiling);
+  mesh->SetTexture(art::FuseAtlas().texture);
+  mesh->SetTextureScale(art::FuseAtlas().tiling);
   go->GetComponent<Fuse>()->mat = mesh;
   go->GetComponent<Outline>()->target = mesh;
   return go;
@@ -383,25 +384,25 @@ engine::GameObject* BuildContainer(engine::Scene& scene, const std::string& pool
   if (poolName == "Box-shelf") {
     return Container<Box_Shelf>(
         scene, poolName, PICKUP_ITEM_TYPE::TESSERACT,
-        {kShelfSize, {0.45f, 0.33f, 0.22f, 1}, engine::tex::kIconTesseract, kShelfSlots},
+        {kShelfSize, {0.45f, 0.33f, 0.22f, 1}, art::tex::kIconTesseract, kShelfSlots},
         &Box_Shelf::ContainBox_Pos);
   }
   if (poolName == "Food_machine") {
     return Container<FoodMachine>(
         scene, poolName, PICKUP_ITEM_TYPE::FOOD_BOX,
-        {kMachineSize, {0.75f, 0.45f, 0.15f, 1}, engine::tex::kIconFoodbox, kMachineSlots},
+        {kMachineSize, {0.75f, 0.45f, 0.15f, 1}, art::tex::kIconFoodbox, kMachineSlots},
         &FoodMachine::ContainFood_Pos);
   }
   if (poolName == "light_machine") {
     return Container<LightMachine>(
         scene, poolName, PICKUP_ITEM_TYPE::FUSE,
-        {kMachineSize, {0.3f, 0.45f, 0.7f, 1}, engine::tex::kIconFuse, kMachineSlots},
+        {kMachineSize, {0.3f, 0.45f, 0.7f, 1}, art::tex::kIconFuse, kMachineSlots},
         &LightMachine::ContainFuse_Pos);
   }
   if (poolName == "Electric_Machine") {
     return Container<ElectricMachine>(
         scene, poolName, PICKUP_ITEM_TYPE::PIN,
-        {kMachineSize, {0.6f, 0.6f, 0.62f, 1}, engine::tex::kIconPin, kMachineSlots},
+        {kMachineSize, {0.6f, 0.6f, 0.62f, 1}, art::tex::kIconPin, kMachineSlots},
         &ElectricMachine::ContainPin_Pos);
   }
   engine::Log::Error("WorldTemplates: no container template \"" + poolName + "\".");

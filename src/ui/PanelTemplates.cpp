@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/TextureLibrary.h"
+#include "src/art/GameTextures.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
@@ -144,9 +145,9 @@ P_Booster* BuildBoosterPanel(engine::Transform* parent) {
   engine::GameObject* row = uikit::MakeNode(T(card), "Options", At({0.5f, 0.5f}, {0, 20}, {940, 380}));
   auto* stack = row->AddComponent<StackLayout>();
   stack->spacing = 30.0f;
-  BoosterOption shield = MakeBoosterOption(T(row), "2ndChance", "Second chance", engine::tex::kIconShield);
-  BoosterOption speed = MakeBoosterOption(T(row), "BoostSpeed", "Speed", engine::tex::kIconSpeed);
-  BoosterOption map = MakeBoosterOption(T(row), "Minimap", "Minimap", engine::tex::kIconMinimap);
+  BoosterOption shield = MakeBoosterOption(T(row), "2ndChance", "Second chance", art::tex::kIconShield);
+  BoosterOption speed = MakeBoosterOption(T(row), "BoostSpeed", "Speed", art::tex::kIconSpeed);
+  BoosterOption map = MakeBoosterOption(T(row), "Minimap", "Minimap", art::tex::kIconMinimap);
   panel->btnSecondChance = shield.button;
   panel->img_2ndChance = shield.icon;
   panel->txt_2ndChance = shield.count;
@@ -314,11 +315,11 @@ engine::GameObject* BuildJoystickController(engine::Scene& scene) {
   joystick->joystickType = JoystickType::Floating;
   engine::GameObject* base = uikit::MakeNode(T(left), "Background", At({0.3f, 0.3f}, {0, 0}, {300, 300}));
   joystick->background = uikit::RectOf(base);
-  engine::UIImage* baseImage = uikit::MakeImage(T(base), "ContainerRect", Fill(), engine::tex::kJoystickBase,
+  engine::UIImage* baseImage = uikit::MakeImage(T(base), "ContainerRect", Fill(), art::tex::kJoystickBase,
                                                 glm::vec4(1, 1, 1, 0.9f));
   joystick->containerRect = uikit::RectOf(baseImage->gameObject());
   engine::UIImage* knob = uikit::MakeImage(T(baseImage), "Knob", At({0.5f, 0.5f}, {0, 0}, {130, 130}),
-                                           engine::tex::kJoystickKnob, glm::vec4(1, 1, 1, 0.95f));
+                                           art::tex::kJoystickKnob, glm::vec4(1, 1, 1, 0.95f));
   joystick->handleRect = uikit::RectOf(knob->gameObject());
   joystick->joystickRange = 95.0f;
   engine::GameObject* handle = uikit::MakeNode(T(base), "Handle", At({0.5f, 0.5f}, {0, 0}, {10, 10}));
@@ -350,7 +351,7 @@ engine::GameObject* BuildJoystickController(engine::Scene& scene) {
                                         glm::vec4(0.9f, 0.92f, 0.95f, 0.95f));
   panel->Halo = uikit::MakeImage(T(panel->btnMinimap), "Halo", At({0.5f, 0.5f}, {0, 0}, {260, 260}),
                                  engine::tex::kGlow, glm::vec4(1.0f, 0.85f, 0.2f, 0.9f));
-  uikit::MakeImage(T(panel->btnMinimap), "Icon", Fill(24), engine::tex::kIconMinimap, col::kWhite);
+  uikit::MakeImage(T(panel->btnMinimap), "Icon", Fill(24), art::tex::kIconMinimap, col::kWhite);
   panel->imgIconAds_minimap =
       AdBadge(T(panel->btnMinimap), "imgIconAds_minimap", At({1, 1}, {20, 14}, {96, 44}, {1, 1}));
   panel->btnBoxing->gameObject()->SetActive(false);
@@ -391,8 +392,8 @@ engine::GameObject* BuildResult(engine::Scene& scene) {
   panel->RewardZone = uikit::MakeNode(T(card), "RewardZone", At({0.5f, 0.5f}, {0, -10}, {760, 220}));
   uikit::MakeText(T(panel->RewardZone), "Title", At({0.5f, 1}, {0, 0}, {760, 44}, {0.5f, 1}),
                   "Unlocked next level", kSmallSize, TextAnchor::MiddleCenter, col::kAccent, true);
-  panel->sprBox = engine::tex::kIconFoodbox;
-  panel->sprMap = engine::tex::kIconMinimap;
+  panel->sprBox = art::tex::kIconFoodbox;
+  panel->sprMap = art::tex::kIconMinimap;
   panel->Reward_01 = uikit::MakeImage(T(panel->RewardZone), "Reward_01",
                                       At({0.5f, 0}, {-130, 40}, {120, 120}, {0.5f, 0}), "", col::kWhite);
   uikit::MakeText(T(panel->Reward_01), "Name", At({0.5f, 0}, {0, -4}, {240, 40}, {0.5f, 1}), "Hiding box",

@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/TextureLibrary.h"
+#include "src/art/GameTextures.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -146,7 +147,7 @@ engine::Transform* MakeLeaf(engine::Scene& scene, engine::GameObject* door, cons
   const glm::vec3 size(kLeafWidth, height, kLeafThickness);
   const glm::vec3 center(-kLeafWidth * 0.5f, height * 0.5f, 0.0f);
   if (o.colliders) go->AddComponent<engine::BoxCollider>(size, center);
-  if (o.renderers) Model(scene, go, center, size, engine::tex::kDoor, kWhite);
+  if (o.renderers) Model(scene, go, center, size, art::tex::kDoor, kWhite);
   return go->transform();
 }
 
@@ -160,7 +161,7 @@ engine::Transform* MakeIronLeaf(engine::Scene& scene, engine::GameObject* frame,
   const glm::vec3 size(kLeafWidth, openingHeight, kIronLeafThickness);
   const glm::vec3 center(side * kLeafWidth * 0.5f, openingHeight * 0.5f - local.y, 0.0f);
   if (o.colliders) go->AddComponent<engine::BoxCollider>(size, center);
-  if (o.renderers) Model(scene, go, center, size, engine::tex::kWallPanels, kIronTint);
+  if (o.renderers) Model(scene, go, center, size, art::tex::kWallPanels, kIronTint);
   return go->transform();
 }
 
@@ -287,9 +288,9 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
   if (options.renderers && meshes) {
     MapRenderMeshes surfaces = BuildRenderMeshes(map);
     const std::tuple<const char*, engine::MeshData*, const char*> parts[] = {
-        {kFloorMesh, &surfaces.floors, engine::tex::kFloorTiles},
-        {kWallMesh, &surfaces.walls, engine::tex::kWallPanels},
-        {kCeilingMesh, &surfaces.ceilings, engine::tex::kConcrete}};
+        {kFloorMesh, &surfaces.floors, art::tex::kFloorTiles},
+        {kWallMesh, &surfaces.walls, art::tex::kWallPanels},
+        {kCeilingMesh, &surfaces.ceilings, art::tex::kConcrete}};
     for (auto& [name, data, texture] : parts) {
       engine::GameObject* go = Child(scene, root, std::string(name).substr(4));
       auto* r = go->AddComponent<engine::MeshRenderer>();
@@ -338,7 +339,7 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     go->SetLayer(WorldLayers::kDoor);
     if (options.colliders) go->AddComponent<engine::BoxCollider>(def.box.size());
     if (options.renderers)
-      Model(scene, go, glm::vec3(0.0f), def.box.size(), engine::tex::kConcrete, kBarricadeTint);
+      Model(scene, go, glm::vec3(0.0f), def.box.size(), art::tex::kConcrete, kBarricadeTint);
     auto* blocker = go->AddComponent<DoorBlocker>();
     blocker->DoorIndex = def.DoorIndex;
     for (size_t i = 0; i < map.doors.size(); ++i) {

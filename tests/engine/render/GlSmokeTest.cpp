@@ -14,11 +14,9 @@
 #include "GlTestSupport.h"
 #include "SharedTextures.h"
 #include "engine/core/MathUtil.h"
-#include "engine/render/AtlasLayout.h"
 #include "engine/render/Font.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TestScene.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/Window.h"
 
@@ -147,21 +145,24 @@ TEST_P(GlSmokeTest, MinifiedTexturesSampleTheirMipLevels) {
 
 // What the screen shows at a face's centre is the atlas look that the offset selects.
 TEST_P(GlSmokeTest, UvOffsetsShowTheChosenAtlasCell) {
+  // An atlas whose every texel differs from its neighbours' (gradients across, stripes per cell),
+  // so any misplaced sample shows.
+  Image atlas(192, 192);
+  for (int y = 0; y < atlas.height; ++y)
+    for (int x = 0; x < atlas.width; ++x)
+      atlas.Set(x, y, glm::u8vec4(x * 255 / 191, y * 255 / 191, ((x / 32 + y / 32) % 2) * 200 + 20, 255));
+  textures_.Register("test/atlas", atlas);
   struct Case {
     const char* texture;
     glm::vec2 offset;
     glm::vec2 tiling;
   };
+  const glm::vec2 sixth(1.0f / 6.0f), band(0.23f, 1.0f);
   const Case cases[] = {
-      {tex::kTesseract, {0.0f, 0.835f}, kTesseractAtlasTiling},
-      {tex::kTesseract, {0.0f, 0.0f}, kTesseractAtlasTiling},
-      {tex::kTesseract, {0.167f, 0.835f}, kTesseractAtlasTiling},
-      {tex::kTesseract, {0.835f, 0.0f}, kTesseractAtlasTiling},
-      {tex::kTesseract, {0.501f, 0.334f}, kTesseractAtlasTiling},
-      {tex::kFoodbox, {0.0f, 0.0f}, kItemAtlasTiling},
-      {tex::kFoodbox, {-0.23f, 0.0f}, kItemAtlasTiling},
-      {tex::kFoodbox, {-0.46f, 0.0f}, kItemAtlasTiling},
-      {tex::kFuse, {-0.23f, 0.0f}, kItemAtlasTiling},
+      {"test/atlas", {0.0f, 0.835f}, sixth},  {"test/atlas", {0.0f, 0.0f}, sixth},
+      {"test/atlas", {0.167f, 0.835f}, sixth}, {"test/atlas", {0.835f, 0.0f}, sixth},
+      {"test/atlas", {0.501f, 0.334f}, sixth}, {"test/atlas", {0.0f, 0.0f}, band},
+      {"test/atlas", {-0.23f, 0.0f}, band},    {"test/atlas", {-0.46f, 0.0f}, band},
   };
   frame_.camera.position = {0, 0, -1.5f};
   for (const Case& c : cases) {
@@ -257,27 +258,6 @@ TEST(WindowTest, SoftwareRenderersAreNamedAndGetNoMultisampling) {
   if (IsSoftwareRenderer(window->glRenderer())) {
     EXPECT_EQ(window->msaaSamples(), 0) << "unless asked for, a software rasteriser gets no multisampling";
   }
-}
-
-TEST(RenderTestSceneTest, WritesANonBlankScreenshot) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  {
-    WindowConfig probe;
-    probe.width = probe.height = 16;
-    probe.hidden = true;
-    std::string error;
-    auto window = Window::Create(probe, &error);
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    testing::PinGlDriverModules();
-  }
-  const std::string path = ::testing::TempDir() + "hb_render_test_scene.png";
-  std::remove(path.c_str());
-  RenderTestSceneResult result;
-  int rc = RunRenderTestScene(path.c_str(), 3, &result);
-  ASSERT_EQ(rc, 0);
-  EXPECT_TRUE(std::ifstream(path).good());
-  EXPECT_GT(result.drawCalls, 50);
-  EXPECT_GT(result.triangles, 1000);
 }
 
 }  // namespace

@@ -84,11 +84,11 @@ TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersReachTheFrame) {
 TEST_F(RenderSystemTest, MaterialTextureAndOffsetReachTheDraw) {
   StartSystem();
   MeshRenderer* mr = Make("item")->AddComponent<MeshRenderer>(PrimitiveType::Box);
-  mr->SetTexture(tex::kTesseract);
+  mr->SetTexture(tex::kCircle);
   mr->SetTextureScale({1.0f / 6, 1.0f / 6});
   mr->SetTextureOffset({0.167f, 0.835f});
   ASSERT_EQ(Frame().meshes.size(), 1u);
-  EXPECT_EQ(Frame().meshes[0].material.texture, textures_.Find(tex::kTesseract));
+  EXPECT_EQ(Frame().meshes[0].material.texture, textures_.Find(tex::kCircle));
   EXPECT_EQ(Frame().meshes[0].material.uvOffset, glm::vec2(0.167f, 0.835f));
   mr->SetTexture("no/such/texture");
   EXPECT_EQ(Frame().meshes[0].material.texture, kWhiteTexture);
@@ -265,7 +265,7 @@ TEST_F(RenderSystemTest, WarmFrameDoesNotAllocate) {
   StartSystem();
   for (int i = 0; i < 50; ++i) {
     GameObject* go = Make("box", {static_cast<float>(i), 0, 5});
-    go->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetTexture(tex::kFloorTiles);
+    go->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetTexture(tex::kButtonRound);
   }
   Make("lamp", {0, 3, 0})->AddComponent<Light>();
   LineRenderer* line = Make("line")->AddComponent<LineRenderer>();

@@ -1,4 +1,4 @@
-// Procedural textures: every item offset selects its own look, and the built-ins have sane sizes.
+// The texture library (lookup, replacement, lazy and background painting) and the engine's sprites.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,113 +11,10 @@
 #include <vector>
 
 #include "SharedTextures.h"
-#include "engine/render/AtlasLayout.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace engine {
 namespace {
-
-// The offsets the item kinds apply to their materials.
-std::vector<glm::vec2> TesseractOffsets() {
-  const float u[6] = {0.0f, 0.167f, 0.334f, 0.501f, 0.668f, 0.835f};
-  const float v[6] = {0.835f, 0.668f, 0.501f, 0.334f, 0.167f, 0.0f};
-  std::vector<glm::vec2> out;
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 6; ++j) out.push_back({u[i], v[j]});
-  return out;
-}
-const std::vector<glm::vec2> kItemOffsets = {{0.0f, 0.0f}, {-0.23f, 0.0f}, {-0.46f, 0.0f}};
-
-const Image& Builtin(const char* name) {
-  TextureLibrary& lib = testing::SharedBuiltinTextures();
-  return lib.GetImage(lib.Find(name));
-}
-
-// What a mesh face shows: the texture sampled over the face's uv square with tiling and offset.
-std::vector<glm::u8vec4> SampleFace(const Image& img, glm::vec2 offset, glm::vec2 tiling, int n = 24) {
-  std::vector<glm::u8vec4> out;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      glm::vec2 uv((static_cast<float>(x) + 0.5f) / static_cast<float>(n),
-                   (static_cast<float>(y) + 0.5f) / static_cast<float>(n));
-      out.push_back(img.SampleRepeat(uv * tiling + offset));
-    }
-  return out;
-}
-
-double MeanDifference(const std::vector<glm::u8vec4>& a, const std::vector<glm::u8vec4>& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (int c = 0; c < 3; ++c) sum += std::abs(static_cast<int>(a[i][c]) - static_cast<int>(b[i][c]));
-  return sum / static_cast<double>(a.size() * 3);
-}
-
-TEST(AtlasLayoutTest, EveryTesseractOffsetSelectsItsOwnCell) {
-  const AtlasLayout layout = TesseractAtlasLayout();
-  const auto offsets = TesseractOffsets();
-  for (size_t k = 0; k < offsets.size(); ++k)
-    EXPECT_EQ(AtlasCellForOffset(layout, offsets[k], kTesseractAtlasTiling), static_cast<int>(k))
-        << "entry " << k;
-}
-
-TEST(AtlasLayoutTest, FoodboxAndFuseOffsetsSelectThreeDistinctCells) {
-  const AtlasLayout layout = ItemAtlasLayout();
-  std::set<int> cells;
-  for (glm::vec2 offset : kItemOffsets) {
-    int cell = AtlasCellForOffset(layout, offset, kItemAtlasTiling);
-    EXPECT_GE(cell, 0) << offset.x;
-    cells.insert(cell);
-  }
-  EXPECT_EQ(cells.size(), 3u);
-}
-
-TEST(AtlasLayoutTest, SpansAcrossCellsOrBadNumbersSelectNothing) {
-  const AtlasLayout tess = TesseractAtlasLayout();
-  EXPECT_EQ(AtlasCellForOffset(tess, {0.08f, 0.0f}, kTesseractAtlasTiling), -1);  // straddles two columns
-  EXPECT_EQ(AtlasCellForOffset(tess, {0.0f, 0.0f}, {1.0f, 1.0f}), -1);            // whole atlas
-  EXPECT_EQ(AtlasCellForOffset(tess, {NAN, 0.0f}, kTesseractAtlasTiling), -1);
-  // Whole turns of REPEAT land on the same cell.
-  EXPECT_EQ(AtlasCellForOffset(tess, {2.167f, -1.165f}, kTesseractAtlasTiling),
-            AtlasCellForOffset(tess, {0.167f, 0.835f}, kTesseractAtlasTiling));
-  EXPECT_EQ(AtlasCellForOffset(ItemAtlasLayout(), {-0.1f, 0.0f}, kItemAtlasTiling), -1);
-}
-
-// The painted pixels, not only the layout arithmetic, must differ between looks.
-TEST(ProceduralTextureTest, EachItemOffsetShowsADifferentPicture) {
-  struct Case {
-    const char* name;
-    const Image& image;
-    std::vector<glm::vec2> offsets;
-    glm::vec2 tiling;
-  };
-  const Case cases[] = {
-      {"tesseract", Builtin(tex::kTesseract), TesseractOffsets(), kTesseractAtlasTiling},
-      {"foodbox", Builtin(tex::kFoodbox), kItemOffsets, kItemAtlasTiling},
-      {"fuse", Builtin(tex::kFuse), kItemOffsets, kItemAtlasTiling},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::vector<glm::u8vec4>> faces;
-    for (glm::vec2 o : c.offsets) faces.push_back(SampleFace(c.image, o, c.tiling));
-    for (size_t a = 0; a < faces.size(); ++a)
-      for (size_t b = a + 1; b < faces.size(); ++b)
-        EXPECT_GT(MeanDifference(faces[a], faces[b]), 6.0) << c.name << " looks " << a << " and " << b;
-  }
-}
-
-// The tesseract offsets overrun a cell edge by up to 0.002; the overrun must show the frame, not
-// a neighbour's glyph: samples at the face edges stay dark.
-TEST(ProceduralTextureTest, TesseractCellEdgesAreDarkFrame) {
-  const Image& img = Builtin(tex::kTesseract);
-  for (glm::vec2 o : TesseractOffsets()) {
-    for (float t : {0.002f, 0.5f, 0.998f}) {
-      for (glm::vec2 uv :
-           {glm::vec2(0.003f, t), glm::vec2(0.997f, t), glm::vec2(t, 0.003f), glm::vec2(t, 0.997f)}) {
-        glm::u8vec4 c = img.SampleRepeat(uv * kTesseractAtlasTiling + o);
-        EXPECT_LT(c.r + c.g + c.b, 3 * 90) << o.x << "," << o.y << " at " << uv.x << "," << uv.y;
-      }
-    }
-  }
-}
 
 TEST(ProceduralTextureTest, BuiltinsAreRegisteredOpaqueWhereTheyShouldBe) {
   TextureLibrary& lib = testing::SharedBuiltinTextures();
@@ -127,27 +24,8 @@ TEST(ProceduralTextureTest, BuiltinsAreRegisteredOpaqueWhereTheyShouldBe) {
     bool opaque;
   };
   const Expect expected[] = {
-      {tex::kTesseract, 768, 768, true},
-      {tex::kFoodbox, 512, 128, true},
-      {tex::kFuse, 512, 128, true},
-      {tex::kFloorTiles, 256, 256, true},
-      {tex::kConcrete, 256, 256, true},
-      {tex::kWallPanels, 256, 256, true},
-      {tex::kDoor, 256, 256, true},
-      {tex::kCircle, 128, 128, false},
-      {tex::kButtonRound, 128, 128, false},
-      {tex::kArrow, 128, 128, false},
-      {tex::kJoystickBase, 256, 256, false},
-      {tex::kJoystickKnob, 128, 128, false},
-      {tex::kIconTesseract, 128, 128, false},
-      {tex::kIconFoodbox, 128, 128, false},
-      {tex::kIconFuse, 128, 128, false},
-      {tex::kIconPin, 128, 128, false},
-      {tex::kIconShield, 128, 128, false},
-      {tex::kIconSpeed, 128, 128, false},
-      {tex::kIconMinimap, 128, 128, false},
-      {tex::kGlow, 64, 64, false},
-      {tex::kWhite, 4, 4, true},
+      {tex::kCircle, 128, 128, false}, {tex::kButtonRound, 128, 128, false}, {tex::kArrow, 128, 128, false},
+      {tex::kGlow, 64, 64, false},     {tex::kWhite, 4, 4, true},
   };
   for (const Expect& e : expected) {
     ASSERT_TRUE(lib.Contains(e.name)) << e.name;
@@ -170,28 +48,6 @@ TEST(ProceduralTextureTest, BuiltinsAreRegisteredOpaqueWhereTheyShouldBe) {
     if (std::string(e.name) != tex::kWhite) {
       EXPECT_FALSE(IsBlank(img)) << e.name;
     }
-  }
-}
-
-TEST(ProceduralTextureTest, SurfacesTileWithoutASeam) {
-  auto diff = [](const Image& img, int x0, int y0, int x1, int y1) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d += std::abs(img.Get(x0, y0)[c] - img.Get(x1, y1)[c]);
-    return static_cast<double>(d);
-  };
-  for (const char* name : {tex::kFloorTiles, tex::kConcrete, tex::kWallPanels}) {
-    const Image& img = Builtin(name);
-    const int w = img.width, h = img.height;
-    double wrapX = 0, wrapY = 0, stepX = 0, stepY = 0;
-    for (int k = 0; k < h; ++k) wrapX += diff(img, w - 1, k, 0, k) / h;
-    for (int k = 0; k < w; ++k) wrapY += diff(img, k, h - 1, k, 0) / w;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x + 1 < w; ++x) stepX += diff(img, x, y, x + 1, y) / ((w - 1.0) * h);
-    for (int y = 0; y + 1 < h; ++y)
-      for (int x = 0; x < w; ++x) stepY += diff(img, x, y, x, y + 1) / ((h - 1.0) * w);
-    // Stepping across the wrap is no rougher than stepping between neighbours inside.
-    EXPECT_LT(wrapX, stepX * 3.0 + 2.0);
-    EXPECT_LT(wrapY, stepY * 3.0 + 2.0);
   }
 }
 

@@ -48,7 +48,7 @@ TEST(ContentCheckTest, BadContentIsRefusedNamingTheFileAndTheRule) {
       {"bad-monsters", [](const ContentCopy& c) { c.Write("MonsterConfig.json", "{"); }, "MonsterConfig.json: file:"},
       {"bad-room-file", [](const ContentCopy& c) { c.Write("Data_Room", "{}"); }, "Data_Room: file:"},
       {"few-levels", [&](const ContentCopy& c) { c.Write("LevelConfig.json", fewLevels); }, "levels.index: 5 level records"},
-      {"not-ours", [](const ContentCopy& c) { fs::remove(c.dir / engine::kContentMarker); }, "marker file"},
+      {"not-ours", [](const ContentCopy& c) { fs::remove(c.dir / engine::ContentMarker()); }, "marker file"},
       {"empty", [](const ContentCopy& c) {
          for (auto& e : fs::directory_iterator(c.dir)) fs::remove_all(e.path());
        }, "marker file"},

@@ -1,7 +1,8 @@
-// A self-contained lit scene that shows every primitive, item look, sprite and some text.
+// A self-contained lit scene that shows every primitive, every item look, the game's sprites and
+// some text, drawn straight through the renderer.
 #pragma once
 
-namespace engine {
+namespace art::testing {
 
 struct RenderTestSceneResult {
   int frames = 0;
@@ -19,4 +20,4 @@ struct RenderTestSceneResult {
 /// PNG cannot be written.
 int RunRenderTestScene(const char* pngPath, int frames, RenderTestSceneResult* result = nullptr);
 
-}  // namespace engine
+}  // namespace art::testing

@@ -1,6 +1,6 @@
 // The renderer's showcase and smoke scene: a dark room with every primitive, all item looks, a
 // flame line, sparks and a UI layer; writes a screenshot and reports frame times.
-#include "engine/render/TestScene.h"
+#include "RenderTestScene.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/MathUtil.h"
-#include "engine/render/AtlasLayout.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/MeshData.h"
@@ -21,9 +20,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/Window.h"
+#include "src/art/GameTextures.h"
+#include "src/art/ItemAtlases.h"
 
-namespace engine {
+namespace art::testing {
 namespace {
+
+using namespace engine;
 
 glm::mat4 Trs(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale) {
   return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(QuatFromEuler(eulerDegrees)) *
@@ -63,17 +66,17 @@ struct ShowcaseScene {
     f.directional = {glm::normalize(glm::vec3(0.4f, -1.0f, 0.5f)), {0.5f, 0.6f, 0.85f}, 0.22f};
 
     // Room: tiled floor, concrete back wall with a door, panelled side walls, low ceiling.
-    f.AddMesh(plane, Textured(textures.Find(tex::kFloorTiles), {8, 8}),
+    f.AddMesh(plane, Textured(textures.Find(art::tex::kFloorTiles), {8, 8}),
               Trs({0, 0, 2}, {0, 0, 0}, {20, 1, 20}));
-    f.AddMesh(box, Textured(textures.Find(tex::kConcrete), {6, 1.5f}),
+    f.AddMesh(box, Textured(textures.Find(art::tex::kConcrete), {6, 1.5f}),
               Trs({0, 2.5f, 9}, {0, 0, 0}, {20, 5, 0.4f}));
-    f.AddMesh(box, Textured(textures.Find(tex::kWallPanels), {5, 1.5f}),
+    f.AddMesh(box, Textured(textures.Find(art::tex::kWallPanels), {5, 1.5f}),
               Trs({-8, 2.5f, 2}, {0, 0, 0}, {0.4f, 5, 16}));
-    f.AddMesh(box, Textured(textures.Find(tex::kWallPanels), {5, 1.5f}),
+    f.AddMesh(box, Textured(textures.Find(art::tex::kWallPanels), {5, 1.5f}),
               Trs({8, 2.5f, 2}, {0, 0, 0}, {0.4f, 5, 16}));
-    f.AddMesh(plane, Textured(textures.Find(tex::kConcrete), {5, 5}, {0.5f, 0.5f, 0.55f, 1}),
+    f.AddMesh(plane, Textured(textures.Find(art::tex::kConcrete), {5, 5}, {0.5f, 0.5f, 0.55f, 1}),
               Trs({0, 5, 2}, {180, 0, 0}, {20, 1, 20}));
-    Material door = Textured(textures.Find(tex::kDoor));
+    Material door = Textured(textures.Find(art::tex::kDoor));
     door.specular = 0.4f;
     f.AddMesh(box, door, Trs({-3.2f, 1.3f, 8.75f}, {0, 0, 0}, {1.6f, 2.6f, 0.12f}));
     Material exitSign;
@@ -88,7 +91,7 @@ struct ShowcaseScene {
       const auto type = static_cast<PrimitiveType>(i);
       const float x = -5.0f + 0.78f * static_cast<float>(i);
       const float z = 0.2f + 0.45f * static_cast<float>(i);
-      f.AddMesh(box, Textured(textures.Find(tex::kWallPanels), {1, 1}, {0.55f, 0.55f, 0.6f, 1}),
+      f.AddMesh(box, Textured(textures.Find(art::tex::kWallPanels), {1, 1}, {0.55f, 0.55f, 0.6f, 1}),
                 Trs({x, 0.25f, z}, {0, 0, 0}, {0.62f, 0.5f, 0.62f}));
       Material m;
       m.color = tints[i];
@@ -106,34 +109,31 @@ struct ShowcaseScene {
       f.AddMesh(PrimitiveMeshId(type), m, Trs(pos, euler, scale));
     }
 
-    // All 36 tesseract looks as a wall of glowing cubes, right side.
-    const TextureId tesseract = textures.Find(tex::kTesseract);
-    const float us[6] = {0.0f, 0.167f, 0.334f, 0.501f, 0.668f, 0.835f};
-    const float vs[6] = {0.835f, 0.668f, 0.501f, 0.334f, 0.167f, 0.0f};
-    for (int i = 0; i < 6; ++i) {
-      for (int j = 0; j < 6; ++j) {
-        Material m = Textured(tesseract, kTesseractAtlasTiling);
-        m.uvOffset = {us[i], vs[j]};
-        m.emissive = glm::vec3(0.35f);
-        m.specular = 0.6f;
-        const glm::vec3 pos(1.1f + 0.5f * static_cast<float>(i), 0.45f + 0.5f * static_cast<float>(5 - j),
-                            5.2f);
-        f.AddMesh(box, m, Trs(pos, {0, -18, 0}, glm::vec3(0.38f)));
-      }
+    // All 36 tesseract looks as a wall of glowing cubes, right side: look 6 i + j in column i, row j.
+    const ItemAtlas& tesseract = TesseractAtlas();
+    for (size_t k = 0; k < tesseract.looks.size(); ++k) {
+      const int i = static_cast<int>(k) / 6, j = static_cast<int>(k) % 6;
+      Material m = Textured(textures.Find(tesseract.texture), tesseract.tiling);
+      m.uvOffset = tesseract.looks[k];
+      m.emissive = glm::vec3(0.35f);
+      m.specular = 0.6f;
+      const glm::vec3 pos(1.1f + 0.5f * static_cast<float>(i), 0.45f + 0.5f * static_cast<float>(5 - j), 5.2f);
+      f.AddMesh(box, m, Trs(pos, {0, -18, 0}, glm::vec3(0.38f)));
     }
-    f.AddMesh(box, Textured(textures.Find(tex::kWallPanels), {2, 1}, {0.35f, 0.35f, 0.4f, 1}),
+    f.AddMesh(box, Textured(textures.Find(art::tex::kWallPanels), {2, 1}, {0.35f, 0.35f, 0.4f, 1}),
               Trs({2.35f, 1.5f, 5.6f}, {0, -18, 0}, {3.4f, 3.2f, 0.3f}));
 
     // Food boxes and fuses, each look, in front.
-    const float itemOffsets[3] = {0.0f, -0.23f, -0.46f};
+    const ItemAtlas& foodbox = FoodboxAtlas();
+    const ItemAtlas& fuses = FuseAtlas();
     for (int k = 0; k < 3; ++k) {
-      Material food = Textured(textures.Find(tex::kFoodbox), kItemAtlasTiling);
-      food.uvOffset = {itemOffsets[k], 0};
+      Material food = Textured(textures.Find(foodbox.texture), foodbox.tiling);
+      food.uvOffset = foodbox.looks[static_cast<size_t>(k)];
       f.AddMesh(box, food,
                 Trs({0.3f + 0.8f * static_cast<float>(k), 0.3f, 1.4f}, {0, -15.0f + 12.0f * k, 0},
                     glm::vec3(0.6f)));
-      Material fuse = Textured(textures.Find(tex::kFuse), kItemAtlasTiling);
-      fuse.uvOffset = {itemOffsets[k], 0};
+      Material fuse = Textured(textures.Find(fuses.texture), fuses.tiling);
+      fuse.uvOffset = fuses.looks[static_cast<size_t>(k)];
       fuse.specular = 0.7f;
       f.AddMesh(PrimitiveMeshId(PrimitiveType::Cylinder), fuse,
                 Trs({3.3f + 0.55f * static_cast<float>(k), 0.36f, 1.2f}, {0, 200 + t * 30, 0},
@@ -158,7 +158,7 @@ struct ShowcaseScene {
     flame.endColor = {1.0f, 0.15f, 0.05f, 0.8f};
     flame.endWidth = 0.05f;
     flame.additive = true;
-    const TextureId glow = textures.Find(tex::kGlow);
+    const TextureId glow = textures.Find(engine::tex::kGlow);
     for (int k = 0; k < 60; ++k) {
       float phase = std::fmod(t * 0.7f + static_cast<float>(k) * 0.137f, 1.0f);
       float s = std::fmod(static_cast<float>(k) * 0.618f, 1.0f);
@@ -180,7 +180,7 @@ struct ShowcaseScene {
     const glm::vec4 white(0.92f, 0.94f, 0.97f, 1.0f);
     const glm::vec4 dim(0.65f, 0.7f, 0.78f, 1.0f);
     // Header panel.
-    ui.AddNineSlice({{24, 20}, {640, 112}}, textures.Find(tex::kButtonRound), {128, 128}, kButtonSliceBorder,
+    ui.AddNineSlice({{24, 20}, {640, 112}}, textures.Find(engine::tex::kButtonRound), {128, 128}, kButtonSliceBorder,
                     22, {0.05f, 0.07f, 0.1f, 0.8f});
     if (hasFont) {
       TextLayout title;
@@ -202,7 +202,7 @@ struct ShowcaseScene {
 
     // Wrapped, clipped paragraph.
     const UiRect para{{vp.x - 430, 20}, {vp.x - 24, 150}};
-    ui.AddNineSlice(para, textures.Find(tex::kButtonRound), {128, 128}, kButtonSliceBorder, 22,
+    ui.AddNineSlice(para, textures.Find(engine::tex::kButtonRound), {128, 128}, kButtonSliceBorder, 22,
                     {0.05f, 0.07f, 0.1f, 0.8f});
     if (hasFont) {
       TextLayout body;
@@ -226,15 +226,15 @@ struct ShowcaseScene {
       const char* texture;
       const char* label;
     };
-    const Icon icons[] = {{tex::kIconTesseract, "Tesseract"}, {tex::kIconFoodbox, "Food box"},
-                          {tex::kIconFuse, "Fuse"},           {tex::kIconPin, "Pin"},
-                          {tex::kIconShield, "Shield"},       {tex::kIconSpeed, "Speed"},
-                          {tex::kIconMinimap, "Minimap"}};
+    const Icon icons[] = {{art::tex::kIconTesseract, "Tesseract"}, {art::tex::kIconFoodbox, "Food box"},
+                          {art::tex::kIconFuse, "Fuse"},           {art::tex::kIconPin, "Pin"},
+                          {art::tex::kIconShield, "Shield"},       {art::tex::kIconSpeed, "Speed"},
+                          {art::tex::kIconMinimap, "Minimap"}};
     const float rowY = vp.y - 118;
     float x = vp.x * 0.5f - 7 * 88 * 0.5f;
     for (const Icon& icon : icons) {
       ui.AddRect({{x + 4, rowY - 6}, {x + 80, rowY + 94}}, {0.02f, 0.03f, 0.05f, 0.55f},
-                 textures.Find(tex::kCircle));
+                 textures.Find(engine::tex::kCircle));
       ui.AddRect({{x + 14, rowY + 6}, {x + 70, rowY + 62}}, glm::vec4(1), textures.Find(icon.texture));
       if (hasFont) {
         TextLayout label;
@@ -248,10 +248,10 @@ struct ShowcaseScene {
     }
 
     // Joystick bottom-left, button bottom-right, pointer arrow at the top.
-    ui.AddRect({{40, vp.y - 250}, {240, vp.y - 50}}, glm::vec4(1), textures.Find(tex::kJoystickBase));
-    ui.AddRect({{105, vp.y - 185}, {175, vp.y - 115}}, {1, 1, 1, 0.85f}, textures.Find(tex::kJoystickKnob));
+    ui.AddRect({{40, vp.y - 250}, {240, vp.y - 50}}, glm::vec4(1), textures.Find(art::tex::kJoystickBase));
+    ui.AddRect({{105, vp.y - 185}, {175, vp.y - 115}}, {1, 1, 1, 0.85f}, textures.Find(art::tex::kJoystickKnob));
     const UiRect button{{vp.x - 260, vp.y - 120}, {vp.x - 40, vp.y - 44}};
-    ui.AddNineSlice(button, textures.Find(tex::kButtonRound), {128, 128}, kButtonSliceBorder, 34,
+    ui.AddNineSlice(button, textures.Find(engine::tex::kButtonRound), {128, 128}, kButtonSliceBorder, 34,
                     {0.95f, 0.62f, 0.12f, 1});
     if (hasFont) {
       TextLayout play;
@@ -265,7 +265,7 @@ struct ShowcaseScene {
     }
     UiQuad arrow;
     arrow.rect = {{vp.x * 0.5f - 22, 128}, {vp.x * 0.5f + 22, 172}};
-    arrow.texture = textures.Find(tex::kArrow);
+    arrow.texture = textures.Find(engine::tex::kArrow);
     arrow.color = {1.0f, 0.3f, 0.2f, 0.9f};
     arrow.rotation = 0.6f;
     ui.AddQuad(arrow);
@@ -287,6 +287,7 @@ int RunRenderTestScene(const char* pngPath, int frames, RenderTestSceneResult* r
     return 1;
   }
   TextureLibrary textures;
+  RegisterGameTextures(textures);
   RegisterBuiltinTextures(textures);
   MeshLibrary meshes;
   FontAtlas font;
@@ -345,4 +346,4 @@ int RunRenderTestScene(const char* pngPath, int frames, RenderTestSceneResult* r
   return 0;
 }
 
-}  // namespace engine
+}  // namespace art::testing
