@@ -196,7 +196,7 @@ void BM_NavAgents100Patrol(benchmark::State& state) {
   agents.reserve(100);
   size_t next = 0;
   for (int i = 0; i < 100; ++i) {
-    agents.emplace_back(mesh, targets[next++ % targets.size()]);
+    agents.emplace_back(mesh.get(), targets[next++ % targets.size()]);
     agents.back().speed = 2.0f;
     agents.back().SetDestination(targets[next++ % targets.size()]);
   }
@@ -223,7 +223,7 @@ void BM_NavAgents100Chase(benchmark::State& state) {
   agents.reserve(100);
   for (auto& p : spawns) {
     mesh->RandomPoint(random, p);
-    agents.emplace_back(mesh, p);
+    agents.emplace_back(mesh.get(), p);
     agents.back().speed = 3.0f;
   }
   std::vector<double> micros;

@@ -33,9 +33,9 @@ const MapDefinition& Map() {
   return map;
 }
 
-std::shared_ptr<const engine::NavMesh> Mesh() {
-  static const std::shared_ptr<const engine::NavMesh> mesh = [] {
-    auto m = std::make_shared<engine::NavMesh>();
+engine::NavMesh* Mesh() {
+  static engine::NavMesh* mesh = [] {
+    auto* m = new engine::NavMesh();
     MapBuilder::BuildNavMesh(Map(), *m, "");
     return m;
   }();
@@ -191,6 +191,7 @@ void BM_MapFrameWithPlayerAndTenAgents(benchmark::State& state) {
   BuiltWorld w;
   engine::Random random(5);
   const std::vector<glm::vec3> spots = Spots();
+  w.eng.Provide<engine::NavMesh>(Mesh());
   engine::GameObject* player = w.eng.scene().CreateGameObject("MainCharacter");
   player->SetTag("MainCharacter");
   player->transform()->SetPosition({-24, 0.1f, -20.5f});
@@ -202,7 +203,7 @@ void BM_MapFrameWithPlayerAndTenAgents(benchmark::State& state) {
     go->transform()->SetPosition(spots[static_cast<size_t>(i * 7) % spots.size()]);
     go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     go->AddComponent<engine::CapsuleCollider>(0.5f, 2.0f, glm::vec3(0, 1, 0))->SetIsTrigger(true);
-    auto* agent = go->AddComponent<engine::NavMeshAgent>(Mesh());
+    auto* agent = go->AddComponent<engine::NavMeshAgent>();
     agent->SetSpeed(3.5f);
     auto* wander = go->AddComponent<Wanderer>();
     wander->agent = agent;

@@ -31,13 +31,13 @@ NavAgent::NavAgent() {
   suffix_.reserve(kReservedCorners);
 }
 
-NavAgent::NavAgent(std::shared_ptr<const NavMesh> mesh, const glm::vec3& position) : NavAgent() {
+NavAgent::NavAgent(const NavMesh* mesh, const glm::vec3& position) : NavAgent() {
   position_ = position;
-  SetNavMesh(std::move(mesh));
+  SetNavMesh(mesh);
 }
 
-void NavAgent::SetNavMesh(std::shared_ptr<const NavMesh> mesh) {
-  mesh_ = std::move(mesh);
+void NavAgent::SetNavMesh(const NavMesh* mesh) {
+  mesh_ = mesh;
   // Locations of another mesh mean nothing here: place the agent afresh.
   Warp(position_);
 }

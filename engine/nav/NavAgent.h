@@ -22,11 +22,12 @@ class NavAgent {
   bool isStopped = false;         ///< holds the path but does not move
 
   NavAgent();
-  explicit NavAgent(std::shared_ptr<const NavMesh> mesh, const glm::vec3& position = glm::vec3(0.0f));
+  explicit NavAgent(const NavMesh* mesh, const glm::vec3& position = glm::vec3(0.0f));
 
-  /// Places the agent on `mesh` (shared so it can never dangle) at its current position.
-  void SetNavMesh(std::shared_ptr<const NavMesh> mesh);
-  const std::shared_ptr<const NavMesh>& navMesh() const { return mesh_; }
+  /// Places the agent on `mesh` at its current position. Not owned: the mesh outlives the agent
+  /// (in a game it is the host's one mesh, which outlives the scene).
+  void SetNavMesh(const NavMesh* mesh);
+  const NavMesh* navMesh() const { return mesh_; }
 
   /// Switching off drops the path and stops; switching on snaps the agent back onto the mesh.
   void SetEnabled(bool enabled);
@@ -72,7 +73,7 @@ class NavAgent {
   void RecomputeRemaining();
   void Turn(const glm::vec3& motion, float dt);
 
-  std::shared_ptr<const NavMesh> mesh_;
+  const NavMesh* mesh_ = nullptr;
   bool enabled_ = true;
   NavLocation location_;
   glm::vec3 position_{0.0f};

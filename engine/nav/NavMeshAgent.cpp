@@ -17,14 +17,16 @@ namespace {
 constexpr float kMovedSq = 1e-8f;
 }  // namespace
 
-void NavMeshAgent::SetNavMesh(std::shared_ptr<const NavMesh> mesh) {
-  mesh_ = std::move(mesh);
-  agent_.SetNavMesh(mesh_);
+void NavMeshAgent::FollowEngineMesh() {
+  const NavMesh* mesh = scene().hasEngine() ? engine().Get<NavMesh>() : nullptr;
+  if (agent_.navMesh() == mesh) return;
+  agent_.SetNavMesh(mesh);
   if (isActiveAndEnabled()) Warp(transform()->position());
 }
 
 void NavMeshAgent::OnEnable() {
-  if (agent_.navMesh() != mesh_) agent_.SetNavMesh(mesh_);
+  const NavMesh* mesh = scene().hasEngine() ? engine().Get<NavMesh>() : nullptr;
+  if (agent_.navMesh() != mesh) agent_.SetNavMesh(mesh);
   agent_.SetEnabled(true);
   Warp(transform()->position());
 }
@@ -43,6 +45,7 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 
 bool NavMeshAgent::SetDestination(const glm::vec3& destination) {
   if (!isActiveAndEnabled()) return false;
+  FollowEngineMesh();
   SyncFromTransform();
   return agent_.SetDestination(destination);
 }
@@ -54,6 +57,7 @@ void NavMeshAgent::SyncFromTransform() {
 }
 
 void NavMeshAgent::LateUpdate() {
+  FollowEngineMesh();
   SyncFromTransform();
   if (updateRotation) agent_.SetForward(transform()->forward());
   const float dt = scene().hasEngine() ? engine().time().deltaTime : 0.0f;

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-/// Moves its object over a NavMesh. Each LateUpdate (after every Update, routine and tween of the
+/// Moves its object over the engine's NavMesh (engine().Get<NavMesh>(), the host's one mesh; an
+/// engine without one leaves the agent off-mesh until one is provided). Each LateUpdate (after every Update, routine and tween of the
 /// frame, so a destination set in Update takes effect that frame) it advances by the frame's game
 /// time and writes the world position (mesh point + baseOffset up) and, while moving, the yaw.
 /// Code that moves the transform meanwhile teleports the agent there (its path is dropped).
@@ -21,12 +22,7 @@ class NavMeshAgent : public Component {
   bool updatePosition = true;  ///< write the transform's position
   bool updateRotation = true;  ///< turn the transform's yaw towards the motion
 
-  NavMeshAgent() = default;
-  explicit NavMeshAgent(std::shared_ptr<const NavMesh> mesh) : mesh_(std::move(mesh)) {}
   const char* typeName() const override { return "NavMeshAgent"; }
-
-  /// Puts the agent on `mesh` where the transform stands.
-  void SetNavMesh(std::shared_ptr<const NavMesh> mesh);
 
   /// As NavAgent::SetDestination, from where the transform stands now. False while disabled.
   bool SetDestination(const glm::vec3& destination);
@@ -60,11 +56,12 @@ class NavMeshAgent : public Component {
   void LateUpdate() override;
 
  private:
+  /// Puts the agent on the engine's mesh, where the transform stands, when that mesh changed.
+  void FollowEngineMesh();
   /// Warps the agent when the transform was moved by other code since the last write.
   void SyncFromTransform();
   void WriteTransform(bool moved);
 
-  std::shared_ptr<const NavMesh> mesh_;
   NavAgent agent_;
   glm::vec3 written_{0.0f};  ///< world position last written (or read) by this component
 };

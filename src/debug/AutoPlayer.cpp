@@ -224,13 +224,9 @@ struct LevelResult {
 /// One level from a fresh start of the game.
 class LevelBot {
  public:
-  LevelBot(int level, uint64_t seed, const MapDefinition& map, std::shared_ptr<engine::NavMesh> mesh,
-           bool verbose, const std::string& dataDir, bool skipBoards)
-      : level_(level),
-        map_(map),
-        mesh_(std::move(mesh)),
-        navMesh_(mesh_ && !mesh_->empty() ? mesh_.get() : nullptr),
-        verbose_(verbose) {
+  LevelBot(int level, uint64_t seed, const MapDefinition& map, bool verbose, const std::string& dataDir,
+           bool skipBoards)
+      : level_(level), map_(map), verbose_(verbose) {
     skipBoards_ = skipBoards;
     HostOptions o;
     o.headless = true;
@@ -280,7 +276,8 @@ class LevelBot {
     host_->Step(2);
     data->CurrentLevel(level_);
     graph_.Build(map_, eng().scene());
-    if (engine::NavMesh* own = eng().Get<engine::NavMesh>(); own && !own->empty()) navMesh_ = own;
+    // Paths follow the game's own navmesh (straight lines when it could not be built).
+    if (engine::NavMesh* mesh = eng().Get<engine::NavMesh>(); mesh && !mesh->empty()) navMesh_ = mesh;
 
     GameManager* gm = GameManager::Existing();
     UIManager* ui = UIManager::Existing();
@@ -806,7 +803,6 @@ class LevelBot {
 
   int level_;
   const MapDefinition& map_;
-  std::shared_ptr<engine::NavMesh> mesh_;
   const engine::NavMesh* navMesh_ = nullptr;
   bool verbose_;
   std::unique_ptr<GameHost> host_;
@@ -846,12 +842,9 @@ std::vector<AutoplayResult> AutoplayLevels(const std::vector<int>& levels, uint6
       results.push_back({level, false, 0.0f, 0.0, "the map could not be loaded: " + error});
     return results;
   }
-  // Paths need a navmesh; the host's own is used when it has one, else this one (built once).
-  auto mesh = std::make_shared<engine::NavMesh>();
-  if (!MapBuilder::BuildNavMesh(map, *mesh, dataDir)) mesh.reset();
   for (int level : levels) {
     if (verbose) std::printf("level %d (seed %llu)\n", level, static_cast<unsigned long long>(seed));
-    LevelBot bot(level, seed, map, mesh, verbose, dataDir, skipBoards);
+    LevelBot bot(level, seed, map, verbose, dataDir, skipBoards);
     LevelResult r = bot.Play();
     results.push_back({level, r.won, r.gameSeconds, r.wallSeconds, r.reason});
     if (!printResults) continue;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/scene/Engine.h"
 #include "src/game/Facade.h"
 #include "src/player/CameraController.h"
@@ -24,7 +23,7 @@ void BuildStartupScene(engine::Engine& engine) {
   sound->LoadClips(engine::ContentDirectory());
   // The map is scene content: walls, floors, doors and the map controller, with its navmesh.
   std::string error;
-  MapBuilder::BuildShippedWorld(engine, engine.Get<engine::NavMesh>(), error);
+  MapBuilder::BuildShippedWorld(engine, error);
   if (!error.empty()) engine::Log::Error("start-up: the map could not be built: " + error);
   // The follow camera and the hiding box are placed managers too.
   scene.CreateGameObject("Main Camera")->AddComponent<CameraController>();

@@ -458,13 +458,14 @@ bool MapBuilder::BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, c
   return true;
 }
 
-BuiltMap MapBuilder::BuildShippedWorld(engine::Engine& engine, engine::NavMesh* navMesh, std::string& error) {
+BuiltMap MapBuilder::BuildShippedWorld(engine::Engine& engine, std::string& error) {
   MapDefinition map;
   if (!LoadShippedMap(map, error)) {
     engine::Log::Error("MapBuilder: " + error);
     return {};
   }
   BuiltMap built = Build(engine.scene(), map);
+  engine::NavMesh* navMesh = engine.Get<engine::NavMesh>();
   if (navMesh && !BuildNavMesh(map, *navMesh, engine.dataDirectory())) {
     error = "the map's navmesh could not be built";
     engine::Log::Error("MapBuilder: " + error);

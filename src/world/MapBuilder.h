@@ -90,10 +90,10 @@ class MapBuilder {
   static bool BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, const std::string& cacheDir);
 
   /// The game's world in one call: reads the shipped map, builds it into the engine's scene and,
-  /// when `navMesh` is given, loads or builds its navmesh, cached in the engine's data directory
+  /// when the engine has a NavMesh, loads or builds it, cached in the engine's data directory
   /// (built only when the engine keeps its data in memory). Returns a map with a null root and
   /// fills `error` when the map cannot be read; a navmesh that cannot be built is also an error.
-  static BuiltMap BuildShippedWorld(engine::Engine& engine, engine::NavMesh* navMesh, std::string& error);
+  static BuiltMap BuildShippedWorld(engine::Engine& engine, std::string& error);
 
   /// The shipped map (content folder's map.json). Returns false and fills `error` when missing or bad.
   static bool LoadShippedMap(MapDefinition& out, std::string& error);

@@ -45,7 +45,7 @@ class NavAgentTest : public ::testing::Test {
 TEST_F(NavAgentTest, CrossesTheMapAroundTheWallAndStopsAtStoppingDistance) {
   for (const float stopping : {0.0f, 0.5f, 2.0f}) {
     SCOPED_TRACE(stopping);
-    NavAgent agent(mesh_, {-5, 0, -5});
+    NavAgent agent(mesh_.get(), {-5, 0, -5});
     agent.speed = 3.0f;
     agent.stoppingDistance = stopping;
     const glm::vec3 target(-5, 0, 3);
@@ -78,7 +78,7 @@ TEST_F(NavAgentTest, CrossesTheMapAroundTheWallAndStopsAtStoppingDistance) {
 }
 
 TEST_F(NavAgentTest, MovesAtSpeedAndTurnsAtAngularSpeed) {
-  NavAgent agent(mesh_, {0, 0, -5});
+  NavAgent agent(mesh_.get(), {0, 0, -5});
   agent.speed = 2.0f;
   agent.angularSpeed = 90.0f;
   agent.SetForward({0, 0, 1});
@@ -94,7 +94,7 @@ TEST_F(NavAgentTest, MovesAtSpeedAndTurnsAtAngularSpeed) {
 }
 
 TEST_F(NavAgentTest, StoppedAndDisabledAgentsDoNotMove) {
-  NavAgent agent(mesh_, {0, 0, -5});
+  NavAgent agent(mesh_.get(), {0, 0, -5});
   ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
   agent.isStopped = true;
   const glm::vec3 start = agent.position();
@@ -120,7 +120,7 @@ TEST_F(NavAgentTest, StoppedAndDisabledAgentsDoNotMove) {
 }
 
 TEST_F(NavAgentTest, NewDestinationReplansSameDestinationDoesNot) {
-  NavAgent agent(mesh_, {-5, 0, -5});
+  NavAgent agent(mesh_.get(), {-5, 0, -5});
   ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
   for (int i = 0; i < 10; ++i) agent.Update(kDt);
   const glm::vec3 plannedFrom = agent.corners().front();
@@ -140,7 +140,7 @@ TEST_F(NavAgentTest, NewDestinationReplansSameDestinationDoesNot) {
 }
 
 TEST_F(NavAgentTest, UnreachableAndOffMeshDestinations) {
-  NavAgent agent(mesh_, {0, 0, 3});
+  NavAgent agent(mesh_.get(), {0, 0, 3});
   // Inside the closed room: a partial path, walked to its end beside the room.
   ASSERT_TRUE(agent.SetDestination(world.roomCenter));
   EXPECT_EQ(agent.pathStatus(), NavPathStatus::Partial);
@@ -156,7 +156,7 @@ TEST_F(NavAgentTest, UnreachableAndOffMeshDestinations) {
   EXPECT_EQ(RunUntilStill(agent), 0);
 
   // An agent placed off the mesh cannot plan until warped onto it.
-  NavAgent lost(mesh_, {60, 0, 60});
+  NavAgent lost(mesh_.get(), {60, 0, 60});
   EXPECT_FALSE(lost.isOnNavMesh());
   EXPECT_FALSE(lost.SetDestination({0, 0, 3}));
   EXPECT_TRUE(lost.Warp({1, 0.5f, 3}));
@@ -172,8 +172,8 @@ TEST_F(NavAgentTest, UnreachableAndOffMeshDestinations) {
 TEST_F(NavAgentTest, SteadyStateFramesDoNotAllocate) {
   // A chaser re-aims at a moving target every frame (a replan each time); a patroller keeps its
   // destination. After the first plans have sized the buffers, neither allocates.
-  NavAgent chaser(mesh_, {-8, 0, -8});
-  NavAgent patroller(mesh_, {8, 0, -8});
+  NavAgent chaser(mesh_.get(), {-8, 0, -8});
+  NavAgent patroller(mesh_.get(), {8, 0, -8});
   ASSERT_TRUE(chaser.SetDestination({-5, 0, 3}));
   ASSERT_TRUE(patroller.SetDestination({-5, 0, 3}));
   navtest::AllocationCounter allocations;
@@ -188,7 +188,7 @@ TEST_F(NavAgentTest, SteadyStateFramesDoNotAllocate) {
 }
 
 TEST_F(NavAgentTest, WarpDropsThePath) {
-  NavAgent agent(mesh_, {0, 0, -5});
+  NavAgent agent(mesh_.get(), {0, 0, -5});
   ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
   ASSERT_TRUE(agent.Warp({2, 0, 4}));
   EXPECT_FALSE(agent.hasPath());

@@ -16,13 +16,12 @@ using navtest::Horizontal;
 class NavMeshAgentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto built = std::make_shared<engine::NavMesh>();
-    ASSERT_TRUE(built->Build(navtest::WallWorld().geometry));
-    mesh = built;
+    ASSERT_TRUE(mesh.Build(navtest::WallWorld().geometry));
+    engine.Provide<engine::NavMesh>(&mesh);
     engine.SetTargetFrameRate(30);
     object = engine.scene().CreateGameObject("Monster");
     object->transform()->SetPosition({-5, 1, -5});
-    agent = object->AddComponent<NavMeshAgent>(mesh);
+    agent = object->AddComponent<NavMeshAgent>();
     agent->baseOffset = 1.0f;
     agent->SetSpeed(3.0f);
   }
@@ -36,8 +35,8 @@ class NavMeshAgentTest : public ::testing::Test {
     return maxFrames;
   }
 
+  engine::NavMesh mesh;  // the host's role: it outlives the engine's scene
   engine::Engine engine;
-  std::shared_ptr<const engine::NavMesh> mesh;
   engine::GameObject* object = nullptr;
   NavMeshAgent* agent = nullptr;
 };
@@ -97,6 +96,7 @@ TEST_F(NavMeshAgentTest, DisabledOrInactiveOrPausedAgentsStandStill) {
 }
 
 TEST_F(NavMeshAgentTest, AgentWithoutMeshLeavesTheTransformAlone) {
+  engine.Provide<engine::NavMesh>(nullptr);
   engine::GameObject* other = engine.scene().CreateGameObject("Lost");
   other->transform()->SetPosition({3, 1.5f, 3});
   auto* lost = other->AddComponent<NavMeshAgent>();
@@ -105,7 +105,8 @@ TEST_F(NavMeshAgentTest, AgentWithoutMeshLeavesTheTransformAlone) {
   engine.StepFrames(3);
   EXPECT_EQ(other->transform()->position(), glm::vec3(3, 1.5f, 3));
 
-  lost->SetNavMesh(mesh);  // now it lands on the mesh below
+  engine.Provide<engine::NavMesh>(&mesh);  // the engine gets its mesh: the agent lands on it
+  engine.Step();
   EXPECT_TRUE(lost->isOnNavMesh());
   EXPECT_NEAR(other->transform()->position().y, lost->agent().position().y, 1e-4f);
 }

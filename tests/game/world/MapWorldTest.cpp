@@ -27,9 +27,9 @@ const MapDefinition& ShippedMap() {
   return map;
 }
 
-std::shared_ptr<const engine::NavMesh> ShippedNavMesh() {
-  static const std::shared_ptr<const engine::NavMesh> mesh = [] {
-    auto m = std::make_shared<engine::NavMesh>();
+engine::NavMesh* ShippedNavMesh() {
+  static engine::NavMesh* mesh = [] {
+    auto* m = new engine::NavMesh();
     EXPECT_TRUE(MapBuilder::BuildNavMesh(ShippedMap(), *m, ""));
     return m;
   }();
@@ -122,7 +122,8 @@ TEST_F(MapWorldTest, AnAgentWalksFromOneEndOfTheMapToTheOther) {
   const glm::vec3 to = ShippedMap().FindRoom(16)->markers.ListBluePos[0];
   engine::GameObject* go = eng.scene().CreateGameObject("Walker");
   go->transform()->SetPosition(from);
-  auto* agent = go->AddComponent<engine::NavMeshAgent>(ShippedNavMesh());
+  eng.Provide<engine::NavMesh>(ShippedNavMesh());
+  auto* agent = go->AddComponent<engine::NavMeshAgent>();
   agent->SetSpeed(3.5f);
   agent->SetStoppingDistance(0.2f);
   ASSERT_TRUE(agent->SetDestination(to));
@@ -141,8 +142,9 @@ TEST(MapShippedWorldTest, BuildsTheSceneAndCachesTheNavmeshInTheDataDirectory) {
     engine::Engine eng(testkit::HeadlessOptions(3, dir.str()));
     eng.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
     engine::NavMesh mesh;
+    eng.Provide<engine::NavMesh>(&mesh);
     std::string error;
-    BuiltMap built = MapBuilder::BuildShippedWorld(eng, &mesh, error);
+    BuiltMap built = MapBuilder::BuildShippedWorld(eng, error);
     EXPECT_TRUE(error.empty()) << error;
     ASSERT_NE(built.controller, nullptr);
     EXPECT_EQ(built.doors.size(), ShippedMap().doors.size());
