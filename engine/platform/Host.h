@@ -18,8 +18,8 @@ class TextureLibrary;
 
 struct HostOptions {
   bool headless = true;
-  uint64_t seed = 0;          ///< 0: from the clock
-  std::string dataDir;        ///< resolved already; empty keeps saved data in memory
+  uint64_t seed = 0;    ///< 0: from the clock
+  std::string dataDir;  ///< resolved already; empty keeps saved data in memory
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

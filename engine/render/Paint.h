@@ -42,7 +42,7 @@ float SdPolygon(glm::vec2 p, const glm::vec2 (&v)[N]) {
     glm::vec2 w = p - v[i];
     glm::vec2 b = w - e * Saturate(glm::dot(w, e) / glm::dot(e, e));
     d = std::min(d, glm::dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);

@@ -42,13 +42,14 @@ constexpr glm::vec2 kThreeLookTiling{0.23f, 1.0f};
 }  // namespace
 
 const ItemAtlas& TesseractAtlas() {
-  static const ItemAtlas atlas{tex::kTesseract, glm::vec2(1.0f / kTesseractGrid), Constant::UVOffset_Tesseract,
-                               TesseractLayout()};
+  static const ItemAtlas atlas{tex::kTesseract, glm::vec2(1.0f / kTesseractGrid),
+                               Constant::UVOffset_Tesseract, TesseractLayout()};
   return atlas;
 }
 
 const ItemAtlas& FoodboxAtlas() {
-  static const ItemAtlas atlas{tex::kFoodbox, kThreeLookTiling, Constant::UVOffset_Food_box, ThreeLookLayout()};
+  static const ItemAtlas atlas{tex::kFoodbox, kThreeLookTiling, Constant::UVOffset_Food_box,
+                               ThreeLookLayout()};
   return atlas;
 }
 

@@ -68,7 +68,7 @@ TEST(ItemAtlasTest, EveryOffsetSelectsTheCellItsLookIsPaintedIn) {
 TEST(ItemAtlasTest, SpansAcrossCellsOrBadNumbersSelectNothing) {
   const ItemAtlas& tess = TesseractAtlas();
   EXPECT_EQ(AtlasCellForOffset(tess.layout, {0.08f, 0.0f}, tess.tiling), -1);  // straddles two columns
-  EXPECT_EQ(AtlasCellForOffset(tess.layout, {0.0f, 0.0f}, {1.0f, 1.0f}), -1);   // whole atlas
+  EXPECT_EQ(AtlasCellForOffset(tess.layout, {0.0f, 0.0f}, {1.0f, 1.0f}), -1);  // whole atlas
   EXPECT_EQ(AtlasCellForOffset(tess.layout, {NAN, 0.0f}, tess.tiling), -1);
   // Whole turns of REPEAT land on the same cell.
   EXPECT_EQ(AtlasCellForOffset(tess.layout, {2.167f, -1.165f}, tess.tiling),
@@ -84,7 +84,8 @@ TEST(GameTexturesTest, EachItemOffsetShowsADifferentPicture) {
     for (glm::vec2 o : atlas->looks) faces.push_back(SampleFace(image, o, atlas->tiling));
     for (size_t a = 0; a < faces.size(); ++a)
       for (size_t b = a + 1; b < faces.size(); ++b)
-        EXPECT_GT(MeanDifference(faces[a], faces[b]), 6.0) << atlas->texture << " looks " << a << " and " << b;
+        EXPECT_GT(MeanDifference(faces[a], faces[b]), 6.0)
+            << atlas->texture << " looks " << a << " and " << b;
   }
 }
 
@@ -112,14 +113,14 @@ TEST(GameTexturesTest, RegisteredWithTheirSizesAndOpaqueWhereTheyShouldBe) {
     bool opaque;
   };
   const Expect expected[] = {
-      {tex::kTesseract, 768, 768, true},       {tex::kFoodbox, 512, 128, true},
-      {tex::kFuse, 512, 128, true},            {tex::kFloorTiles, 256, 256, true},
-      {tex::kConcrete, 256, 256, true},        {tex::kWallPanels, 256, 256, true},
-      {tex::kDoor, 256, 256, true},            {tex::kJoystickBase, 256, 256, false},
-      {tex::kJoystickKnob, 128, 128, false},   {tex::kIconTesseract, 128, 128, false},
-      {tex::kIconFoodbox, 128, 128, false},    {tex::kIconFuse, 128, 128, false},
-      {tex::kIconPin, 128, 128, false},        {tex::kIconShield, 128, 128, false},
-      {tex::kIconSpeed, 128, 128, false},      {tex::kIconMinimap, 128, 128, false},
+      {tex::kTesseract, 768, 768, true},     {tex::kFoodbox, 512, 128, true},
+      {tex::kFuse, 512, 128, true},          {tex::kFloorTiles, 256, 256, true},
+      {tex::kConcrete, 256, 256, true},      {tex::kWallPanels, 256, 256, true},
+      {tex::kDoor, 256, 256, true},          {tex::kJoystickBase, 256, 256, false},
+      {tex::kJoystickKnob, 128, 128, false}, {tex::kIconTesseract, 128, 128, false},
+      {tex::kIconFoodbox, 128, 128, false},  {tex::kIconFuse, 128, 128, false},
+      {tex::kIconPin, 128, 128, false},      {tex::kIconShield, 128, 128, false},
+      {tex::kIconSpeed, 128, 128, false},    {tex::kIconMinimap, 128, 128, false},
   };
   for (const Expect& e : expected) {
     ASSERT_TRUE(lib.Contains(e.name)) << e.name;
@@ -142,7 +143,8 @@ TEST(GameTexturesTest, RegisteredWithTheirSizesAndOpaqueWhereTheyShouldBe) {
     }
   }
   // The sprite names in the level configuration show the same icons.
-  for (auto [alias, name] : {std::pair{"Icon_Tesseract", tex::kIconTesseract}, std::pair{"Icon_Pin", tex::kIconPin}}) {
+  for (auto [alias, name] :
+       {std::pair{"Icon_Tesseract", tex::kIconTesseract}, std::pair{"Icon_Pin", tex::kIconPin}}) {
     ASSERT_TRUE(lib.Contains(alias)) << alias;
     EXPECT_TRUE(lib.GetImage(lib.Find(alias)).pixels == lib.GetImage(lib.Find(name)).pixels) << alias;
   }

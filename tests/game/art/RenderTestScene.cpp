@@ -117,7 +117,8 @@ struct ShowcaseScene {
       m.uvOffset = tesseract.looks[k];
       m.emissive = glm::vec3(0.35f);
       m.specular = 0.6f;
-      const glm::vec3 pos(1.1f + 0.5f * static_cast<float>(i), 0.45f + 0.5f * static_cast<float>(5 - j), 5.2f);
+      const glm::vec3 pos(1.1f + 0.5f * static_cast<float>(i), 0.45f + 0.5f * static_cast<float>(5 - j),
+                          5.2f);
       f.AddMesh(box, m, Trs(pos, {0, -18, 0}, glm::vec3(0.38f)));
     }
     f.AddMesh(box, Textured(textures.Find(art::tex::kWallPanels), {2, 1}, {0.35f, 0.35f, 0.4f, 1}),
@@ -180,8 +181,8 @@ struct ShowcaseScene {
     const glm::vec4 white(0.92f, 0.94f, 0.97f, 1.0f);
     const glm::vec4 dim(0.65f, 0.7f, 0.78f, 1.0f);
     // Header panel.
-    ui.AddNineSlice({{24, 20}, {640, 112}}, textures.Find(engine::tex::kButtonRound), {128, 128}, kButtonSliceBorder,
-                    22, {0.05f, 0.07f, 0.1f, 0.8f});
+    ui.AddNineSlice({{24, 20}, {640, 112}}, textures.Find(engine::tex::kButtonRound), {128, 128},
+                    kButtonSliceBorder, 22, {0.05f, 0.07f, 0.1f, 0.8f});
     if (hasFont) {
       TextLayout title;
       title.boxMin = {44, 28};
@@ -249,7 +250,8 @@ struct ShowcaseScene {
 
     // Joystick bottom-left, button bottom-right, pointer arrow at the top.
     ui.AddRect({{40, vp.y - 250}, {240, vp.y - 50}}, glm::vec4(1), textures.Find(art::tex::kJoystickBase));
-    ui.AddRect({{105, vp.y - 185}, {175, vp.y - 115}}, {1, 1, 1, 0.85f}, textures.Find(art::tex::kJoystickKnob));
+    ui.AddRect({{105, vp.y - 185}, {175, vp.y - 115}}, {1, 1, 1, 0.85f},
+               textures.Find(art::tex::kJoystickKnob));
     const UiRect button{{vp.x - 260, vp.y - 120}, {vp.x - 40, vp.y - 44}};
     ui.AddNineSlice(button, textures.Find(engine::tex::kButtonRound), {128, 128}, kButtonSliceBorder, 34,
                     {0.95f, 0.62f, 0.12f, 1});
