@@ -36,7 +36,7 @@ class Log {
   /// The log file's size before it is rotated.
   static constexpr std::size_t kDefaultFileBytes = 4u << 20;  // 4 MiB
   /// Also write every line to `path` (appended). When the file reaches `maxBytes` it is renamed
-  /// to the one previous file (`hushbox.1.log` beside `hushbox.log`) and a new one is started, so
+  /// to the one previous file (`app.1.log` beside `app.log`) and a new one is started, so
   /// the log never takes more than about twice `maxBytes`. Returns false and warns when it cannot.
   /// A second call replaces the first file.
   static bool OpenFile(const std::string& path, std::size_t maxBytes = kDefaultFileBytes);
