@@ -11,6 +11,8 @@ PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing: clang with libFuzzer (the "fuzz" preset)
+  clang libclang-rt-14-dev
   # runtime: the UI font, software OpenGL, a virtual display for screenshots
   fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth
 )

@@ -2,7 +2,9 @@
 #include "src/data/LevelConfig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -97,7 +99,11 @@ float ReadFloat(const json& obj, const char* key, float fallback, const std::str
   if (!obj.contains(key)) return fallback;
   const json& v = obj.at(key);
   if (!v.is_number()) throw FieldError(where + "." + key + ": expected a number");
-  return v.get<float>();
+  // Narrowed by hand: a double beyond the float range converts with undefined behaviour.
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    throw FieldError(where + "." + key + ": " + v.dump() + " is out of range");
+  return static_cast<float>(d);
 }
 
 const json& ReadArray(const json& obj, const char* key, const std::string& where, size_t maxLength = kMaxListLength) {
@@ -255,6 +261,16 @@ std::optional<MonsterConfigTable> MonsterConfigTable::Load(const std::string& pa
     if (error.find(path) == std::string::npos) error = path + ": " + error;
     return std::nullopt;
   }
+  auto table = FromJson(text, error);
+  if (!table) error = path + ": " + error;
+  return table;
+}
+
+std::optional<MonsterConfigTable> MonsterConfigTable::FromJson(const std::string& text, std::string& error) {
+  if (!engine::JsonDepthWithin(text)) {
+    error = "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   try {
     json doc = json::parse(text);
     MonsterConfigTable table;
@@ -283,7 +299,7 @@ std::optional<MonsterConfigTable> MonsterConfigTable::Load(const std::string& pa
     }
     return table;
   } catch (const std::exception& e) {
-    error = path + ": " + e.what();
+    error = e.what();
     return std::nullopt;
   }
 }

@@ -101,5 +101,7 @@ struct MonsterConfigTable {
   };
   std::vector<Entry> configs;
   const Entry* Find(const std::string& body, int skin) const;
+  /// Parses the JSON asset; nullopt with `error` naming the field on bad data.
+  static std::optional<MonsterConfigTable> FromJson(const std::string& text, std::string& error);
   static std::optional<MonsterConfigTable> Load(const std::string& path, std::string& error);
 };
