@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -140,6 +141,11 @@ bool ReadAudioFileLength(const std::string& path, float& seconds, std::string& e
     return false;
   }
   uint64_t fileSize = std::filesystem::file_size(path, ec);
+  if (!ec && fileSize > FileLimits::kAudio) {
+    error = std::to_string(fileSize) + " bytes, over the limit of " + std::to_string(FileLimits::kAudio) +
+            " bytes for an audio file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (ec || !in) {
     error = "cannot open the file";

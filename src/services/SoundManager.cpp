@@ -2,12 +2,15 @@
 #include "src/services/SoundManager.h"
 
 #include <fstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
@@ -90,14 +93,20 @@ void SoundManager::StopSoundProcessor() {
 bool SoundManager::LoadClips(const std::string& contentDirectory) {
   if (!device_) return false;
   const std::string dir = contentDirectory + "/audio/";
-  std::ifstream in(dir + "sounds.json");
-  if (!in) {
-    engine::Log::Warning("SoundManager: no sound manifest at " + dir + "sounds.json; the game is silent.");
-    return false;
+  std::string text, error;
+  switch (engine::ReadRegularFile(dir + "sounds.json", engine::FileLimits::kSettings, "sound manifest", text, error)) {
+    case engine::ReadStatus::Missing:
+      engine::Log::Warning("SoundManager: no sound manifest at " + dir + "sounds.json; the game is silent.");
+      return false;
+    case engine::ReadStatus::Refused:
+      engine::Log::Warning("SoundManager: " + error + "; the game is silent.");
+      return false;
+    case engine::ReadStatus::Ok: break;
   }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(in);
+    if (!engine::JsonDepthWithin(text)) throw std::runtime_error("nested too deeply");
+    doc = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("SoundManager: the sound manifest is damaged: ") + e.what());
     return false;
