@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Files.h"
+#include "src/tools/ContentFileChecks.h"
 #include "engine/nav/NavMesh.h"
 #include "src/world/MapBuilder.h"
 
@@ -661,6 +662,7 @@ bool ReadText(const std::string& path, std::string& out) {
 }  // namespace
 
 bool LoadContent(const std::string& contentDir, ContentSet& out, std::vector<ContentProblem>& problems) {
+  out.directory = contentDir;
   const size_t before = problems.size();
   std::string error;
   if (auto levels = LevelConfig::Load(contentDir + "/" + kLevelFile, error)) {
@@ -686,5 +688,8 @@ bool LoadContent(const std::string& contentDir, ContentSet& out, std::vector<Con
 
 std::vector<ContentProblem> ValidateContent(const ContentSet& content,
                                             const ContentValidationOptions& options) {
-  return Checker(content, options).Run();
+  std::vector<ContentProblem> problems = Checker(content, options).Run();
+  CheckMonsterSpeeds(content.monsters, problems);
+  if (!content.directory.empty()) CheckServiceAndSoundFiles(content.directory, problems);
+  return problems;
 }
