@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
@@ -130,3 +131,16 @@ std::string Write(const std::vector<Data_Room>& rooms) {
 }
 
 }  // namespace RoomFile
+
+int VictoryDoorRule::RoomFor(const std::vector<Data_Room>& rooms, const glm::vec3& at) {
+  for (const Data_Room& room : rooms) {
+    if (!room.ListContainerPos.empty() && glm::distance(room.ListContainerPos[0], at) < kSameContainerSpot)
+      return room.Id_Room;
+  }
+  for (const Data_Room& room : rooms) {
+    for (const glm::vec3& cage : room.ListCageControllerPos) {
+      if (glm::distance(cage, at) < kNearCage) return room.Id_Room;
+    }
+  }
+  return kFallbackRoom;
+}

@@ -43,6 +43,24 @@ struct Room_DropItem_Empty {
   explicit Room_DropItem_Empty(int idRoom) : IdRoom(idRoom) {}
 };
 
+/// Where the victory door goes once every item is back. The game places it and the content
+/// validator proves every level's containers resolve to a room that can take it.
+namespace VictoryDoorRule {
+/// A container within this of a room's first container spot stands on that room's CONFIG spot.
+inline constexpr float kSameContainerSpot = 1.0f;
+/// A caged container sits beside its cage: within this of a room's cage spot, it is that room's.
+inline constexpr float kNearCage = 7.0f;
+/// The room when neither rule finds one.
+inline constexpr int kFallbackRoom = 2;
+/// The door is drawn again until it stands more than this from the player.
+inline constexpr float kPlayerClearance = 3.0f;
+
+/// The room whose victory door a container standing at `at` opens, among `rooms` (those in play):
+/// the first whose first container spot lies within kSameContainerSpot, else the first with a cage
+/// spot within kNearCage, else kFallbackRoom.
+int RoomFor(const std::vector<Data_Room>& rooms, const glm::vec3& at);
+}  // namespace VictoryDoorRule
+
 /// The room file "Data_Room": a JSON array of room objects, written without whitespace, members in
 /// a fixed order, vectors as {"x","y","z"} objects.
 namespace RoomFile {

@@ -226,7 +226,11 @@ class LevelBot {
  public:
   LevelBot(int level, uint64_t seed, const MapDefinition& map, bool verbose, const std::string& dataDir,
            bool skipBoards)
-      : level_(level), map_(map), verbose_(verbose) {
+      : level_(level),
+        map_(map),
+        verbose_(verbose),
+        // Read once per bot: the environment is not consulted on the per-frame path.
+        debug_(std::getenv("HB_BOT_DEBUG") != nullptr) {
     skipBoards_ = skipBoards;
     HostOptions o;
     o.headless = true;
@@ -462,7 +466,7 @@ class LevelBot {
       return true;
     }
     if (!player_->DropList.empty()) {
-      if (std::getenv("HB_BOT_DEBUG")) {
+      if (debug_) {
         for (Container_Parent* c : gm->ListContainers) {
           const glm::vec3 p = c->transform()->position();
           const MapFloor* f = map_.FloorAt(p);
@@ -609,7 +613,7 @@ class LevelBot {
         Walk(me, escapeTarget_, input);
         return;
       }
-      if (stuck_ && std::getenv("HB_BOT_DEBUG")) {
+      if (stuck_ && debug_) {
         std::printf("stuck at %.1f %.1f %.1f -> wp %zu/%zu %.1f %.1f %.1f door %p open %d\n", me.x, me.y,
                     me.z, pathIndex_, path_.size(), target.x, target.y, target.z, static_cast<void*>(w.door),
                     w.door ? w.door->isOpen : -1);
@@ -805,6 +809,7 @@ class LevelBot {
   const MapDefinition& map_;
   const engine::NavMesh* navMesh_ = nullptr;
   bool verbose_;
+  bool debug_;  ///< HB_BOT_DEBUG: print where the body got stuck and what was around it
   std::unique_ptr<GameHost> host_;
   FloorGraph graph_;
   PlayerController* player_ = nullptr;

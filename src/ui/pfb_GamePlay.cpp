@@ -38,13 +38,8 @@
 namespace {
 constexpr float kRedAlertLeg = 0.75f;  // seconds of one leg of the pulse (there and back is two)
 constexpr int kRedAlertLegs = 10;      // five warnings, one every second leg
-// The door stands clear of the player so it is not walked through by accident.
-constexpr float kDoorClearance = 3.0f;
 // Draws before the door takes the farthest blue position when every one is near the player.
 constexpr int kMaxDoorDraws = 64;
-constexpr float kSameContainerSpot = 1.0f;
-constexpr float kNearCage = 7.0f;
-constexpr int kFallbackDoorRoom = 2;
 
 void Click() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayAudioClip(SoundManager::CLICK);
@@ -210,19 +205,8 @@ void pfb_GamePlay::OnCheckWin() {
 
 int pfb_GamePlay::GetNearestRoomByContainer(Container_Parent* container) {
   MapController* map = MapController::Instance();
-  if (!map || !container) return kFallbackDoorRoom;
-  const glm::vec3 at = container->transform()->position();
-  for (const Data_Room& room : map->ListCurrentRooms) {
-    if (!room.ListContainerPos.empty() && DistanceXYZ(room.ListContainerPos[0], at) < kSameContainerSpot) {
-      return room.Id_Room;
-    }
-  }
-  for (const Data_Room& room : map->ListCurrentRooms) {
-    for (const glm::vec3& cage : room.ListCageControllerPos) {
-      if (DistanceXYZ(cage, at) < kNearCage) return room.Id_Room;
-    }
-  }
-  return kFallbackDoorRoom;
+  if (!map || !container) return VictoryDoorRule::kFallbackRoom;
+  return VictoryDoorRule::RoomFor(map->ListCurrentRooms, container->transform()->position());
 }
 
 glm::vec3 pfb_GamePlay::GetPositionToCreateVictoryDoor(int IdRoom) {
@@ -239,7 +223,7 @@ glm::vec3 pfb_GamePlay::GetPositionToCreateVictoryDoor(int IdRoom) {
   const int count = static_cast<int>(list.size());
   for (int attempt = 0; attempt < kMaxDoorDraws; ++attempt) {
     const glm::vec3& p = list[static_cast<size_t>(engine().random().Range(0, count))];
-    if (DistanceXYZ(p, playerPos) > kDoorClearance) return p;
+    if (DistanceXYZ(p, playerPos) > VictoryDoorRule::kPlayerClearance) return p;
   }
   // Every draw stood next to the player: the farthest position is the best there is.
   size_t best = 0;
