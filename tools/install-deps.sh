@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with libFuzzer (the "fuzz" preset)
   clang libclang-rt-14-dev
+  # CI: static checks (clang-tidy-14, run-clang-tidy, clang-format-14 on Debian 12) and git for the file list
+  clang-tidy clang-format git
   # runtime: the UI font, software OpenGL, a virtual display for screenshots
   fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth
 )

@@ -183,7 +183,7 @@ void AdManager::ShowInterstitialSpamAds() {
   ShowInterstitial();
 }
 
-void AdManager::ForceShowInterstitial(std::function<void()> handler) {
+void AdManager::ForceShowInterstitial(const std::function<void()>& handler) {
   if (HasRemoveAds() || !IsInterstitialReady()) return;
   AnalyticsLogger::LogEvent(AnalyticsLogger::m_force_inter);
   if (handler) handler();

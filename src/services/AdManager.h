@@ -48,7 +48,7 @@ class AdManager : public MonoSingleton<AdManager> {
   /// The interval interstitial, only while remote configuration allows spam ads.
   void ShowInterstitialSpamAds();
   /// An interstitial past the gate (not with RemoveAds or when none is loaded).
-  void ForceShowInterstitial(std::function<void()> handler);
+  void ForceShowInterstitial(const std::function<void()>& handler);
   /// An interstitial is loaded; asks for a load when not.
   bool IsInterstitialReady();
   void LoadInterstitial();

@@ -1342,9 +1342,13 @@ class Checker {
                                               std::to_string(earliest.first) + ", before its TUTORIAL board");
       }
       if (!std::is_sorted(firsts.begin(), firsts.end(), [](auto& a, auto& b) { return a.first < b.first; })) {
-        std::string list;
-        for (auto [level, dif] : firsts) list += (list.empty() ? "" : ", ") + std::string(ToString(dif)) + " at " + std::to_string(level);
-        Fail(kLevelFile, 0, "ListPuzzler", name + " difficulties are introduced out of order: " + list);
+        std::string message = name + " difficulties are introduced out of order: ";
+        for (size_t i = 0; i < firsts.size(); ++i) {
+          if (i > 0) message += ", ";
+          message += ToString(firsts[i].second);
+          message += " at " + std::to_string(firsts[i].first);
+        }
+        Fail(kLevelFile, 0, "ListPuzzler", std::move(message));
       }
     }
   }

@@ -67,7 +67,6 @@ enum SortingOrder : int {
 // Readable sizes on the 1920 x 1080 reference (a phone held either way shows them the same size).
 constexpr float kTitleSize = 64.0f;
 constexpr float kHudSize = 46.0f;
-constexpr float kButtonText = 46.0f;
 constexpr float kBodySize = 40.0f;
 constexpr float kSmallSize = 32.0f;
 

@@ -2,7 +2,8 @@
 """Authoring source of the map, level and monster content: writes the three JSON files in content/."""
 # The layout (floors, doors, fixed scene objects) and the level table are written here by hand; walls,
 # door frames, zones, blockers and the marker positions are derived from them by fixed rules so that the
-# JSON files stay consistent. Edit this file and rerun it, then run check_content.py.
+# JSON files stay consistent. Edit this file and rerun it, then `hushbox tools make-rooms > content/Data_Room`
+# and `hushbox tools validate-content`.
 
 import json
 import math
