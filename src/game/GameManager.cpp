@@ -19,6 +19,7 @@
 #include "src/core/Utils.h"
 #include "src/data/PlayerData.h"
 #include "src/game/WorldTemplates.h"
+#include "src/minigames/rules/IMinigameHost.h"
 #include "src/minigames/rules/Tablet.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
@@ -515,6 +516,12 @@ void GameManager::LoadCageController() {
     const std::string what =
         "level " + std::to_string(_CurrentData->LevelIndex) + " ListPuzzler[" + std::to_string(k) + "]";
     if (p.puzzler_type == PUZZLER_TYPE::NONE) continue;
+    if (!IMinigameHost::Playable(p.minigame, p.difficultLevel)) {
+      engine::Log::Error(what + ": minigame " + std::to_string(static_cast<int>(p.minigame)) + " at difficulty " +
+                         std::to_string(static_cast<int>(p.difficultLevel)) +
+                         " is no puzzle a board can deal; nothing is locked");
+      continue;
+    }
     glm::vec3 position(0.0f);
     if (p.PuzzlerSpawn._typeSpawn == LevelConfig::TypeSpawn::CONFIG) {
       const Data_Room* room = map->GetRoomById(p.PuzzlerSpawn.numberRoom);
@@ -558,15 +565,20 @@ void GameManager::LoadIronDoor() {
   map->ResetAllIronDoor();
   for (const LevelConfig::Iron_Door_Data& d : _CurrentData->ListIronDoor) {
     Door* door = map->GetIronDoorById(d.idRoom);
-    const bool terminal = door && door->Tablet && door->Tablet->gameObject()->GetComponent<Tablet>();
-    if (terminal) {
+    const Tablet* tablet = door && door->Tablet ? door->Tablet->gameObject()->GetComponent<Tablet>() : nullptr;
+    // Level 8 deals door 11's board as the tutorial whatever the map says (LoadConfig).
+    const bool playable = tablet && (IMinigameHost::Playable(tablet->MINIGAME_TYPE, tablet->DifLevel) ||
+                                     (CurrentLevel() == 8 && d.idRoom == 11));
+    if (playable) {
       door->isIron = true;
       door->Reset(true);
     } else {
       // A lock nobody can open would trap the level: the doorway stays an ordinary door.
       engine::Log::Error("level " + std::to_string(_CurrentData->LevelIndex) + " ListIronDoor room " +
                          std::to_string(d.idRoom) +
-                         (door ? ": the door has no terminal; it stays open" : ": no iron door on the map; nothing is locked"));
+                         (!door     ? ": no iron door on the map; nothing is locked"
+                          : !tablet ? ": the door has no terminal; it stays open"
+                                    : ": the door's terminal has no puzzle a board can deal; it stays open"));
     }
     for (int k = 0; k < d.numberDropItem && !listDropItems.empty(); ++k) {
       const int i = engine().random().Range(0, static_cast<int>(listDropItems.size()));

@@ -353,7 +353,7 @@ engine::GameObject* CageController_(engine::Scene& scene) {
   // Chains up to the ceiling.
   for (float x : {-h, h}) Mesh(body, "Chain", engine::PrimitiveType::Box, {x, y1 + 0.4f, 0}, {kBar, 0.8f, kBar}, kBarColor);
   cc->OtherCage = body;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < Ceiling_Cage::kSlots; ++i) {
     const glm::vec3 at(-0.6f + 0.6f * static_cast<float>(i % 3), y0 + 0.05f, -0.35f + 0.7f * static_cast<float>(i / 3));
     cc->ListItemPos.push_back(Child(ceiling, "ItemPos" + std::to_string(i), at)->transform());
   }

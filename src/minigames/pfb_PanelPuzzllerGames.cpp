@@ -136,6 +136,8 @@ void pfb_PanelPuzzllerGames::ActiveNormalPopup(bool active) {
 
 void pfb_PanelPuzzllerGames::OnEndGame() { ActiveNormalPopup(false); }
 
+bool pfb_PanelPuzzllerGames::IsShown() const { return gameObject()->activeInHierarchy(); }
+
 void pfb_PanelPuzzllerGames::TerminalEntered(Tablet* tablet) {
   GameManager* gm = GameManager::Existing();
   if (!tablet || tablet->isCompleted || !gm || gm->GAMESTATE() != GAME_STATE::RUNNING) return;

@@ -49,6 +49,8 @@ class pfb_PanelPuzzllerGames : public UIBehavior, public IEndGame, public IMinig
   void ActiveNormalPopup(bool active) override;
   void OnEndGame() override;
 
+  bool IsShown() const override;
+  void Close() override { ActiveNormalPopup(false); }
   void TerminalEntered(Tablet* tablet) override;
   void TerminalLeft(Tablet* tablet) override;
 

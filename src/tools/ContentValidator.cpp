@@ -15,6 +15,7 @@
 #include "src/tools/ContentFileChecks.h"
 #include "engine/nav/NavMesh.h"
 #include "src/core/Constant.h"
+#include "src/world/CageController.h"
 #include "src/world/MapBuilder.h"
 
 std::string ContentProblem::ToString() const {
@@ -985,6 +986,40 @@ class Checker {
     if (d.ListPuzzler.size() > cageCandidates) {
       fail("ListPuzzler", std::to_string(d.ListPuzzler.size()) + " cages but only " +
                               std::to_string(cageCandidates) + " cage positions in play");
+    }
+    // What the cages lock must be there: the container of the kind, and enough items that no
+    // other cage took, in no more than a cage's six slots.
+    std::map<PICKUP_ITEM_TYPE, int> spawned, caged;
+    for (const auto& e : d.ListPickupItem) spawned[e.type] += std::max(0, e.Number);
+    for (size_t k = 0; k < d.ListPuzzler.size(); ++k) {
+      const auto& p = d.ListPuzzler[k];
+      const std::string field = "ListPuzzler[" + std::to_string(k) + "]";
+      if (p.puzzler_type == PUZZLER_TYPE::NONE) continue;
+      if (p.difficultLevel == DifficultLevel::DEFAULT)
+        fail(field + ".difficultLevel", "a lock needs EASY, MEDIUM, HARD or TUTORIAL (DEFAULT deals no board)");
+      if (p.puzzler_type == PUZZLER_TYPE::LOCK_CONTAINER) {
+        bool found = false;
+        for (const auto& e : d.ListPickupItem) found = found || e.type == p.ContainerType;
+        if (!found) {
+          fail(field + ".ContainerType", std::string("the level has no container of kind ") + ToString(p.ContainerType));
+        }
+      } else {
+        int count = 0;
+        for (const auto& e : p.ListPickupItem) {
+          count += std::max(0, e.Number);
+          caged[e.type] += std::max(0, e.Number);
+        }
+        if (count > Ceiling_Cage::kSlots) {
+          fail(field + ".ListPickupItem", std::to_string(count) + " items but a ceiling cage has " +
+                                              std::to_string(Ceiling_Cage::kSlots) + " slots");
+        }
+      }
+    }
+    for (const auto& [kind, n] : caged) {
+      if (n > spawned[kind]) {
+        fail("ListPuzzler", "ceiling cages hold " + std::to_string(n) + " " + ToString(kind) + " but the level spawns " +
+                                std::to_string(spawned[kind]));
+      }
     }
     for (size_t k = 0; k < d.ListPuzzler.size(); ++k) {
       const auto& spawn = d.ListPuzzler[k].PuzzlerSpawn;

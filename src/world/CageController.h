@@ -61,6 +61,8 @@ class LandCage : public engine::Component {
 class Ceiling_Cage : public engine::Component {
  public:
   static constexpr float kOpenDelay = 1.5f;
+  /// Item slots the cage template has; level data asks no more of one cage.
+  static constexpr int kSlots = 6;
 
   std::vector<engine::Transform*> ListItemPos;
   ::Tablet* tablet = nullptr;

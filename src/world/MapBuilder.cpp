@@ -316,7 +316,7 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     }
     Door* door = MakeDoor(scene, doorsObject, map, def, iron, sounds, options);
     built.doors.push_back(door);
-    if (iron) ironDoors.push_back({iron->id, door});
+    if (iron) ironDoors.push_back({iron->id, door, iron->difficulty});
   }
   // Iron doors in the order the map lists them.
   std::vector<Iron_Door> orderedIron;

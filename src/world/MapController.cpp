@@ -10,6 +10,7 @@
 #include "engine/core/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "src/data/PlayerData.h"
+#include "src/minigames/rules/Tablet.h"
 #include "src/world/Door.h"
 #include "src/world/DoorBlocker.h"
 
@@ -203,7 +204,11 @@ Door* MapController::GetIronDoorById(int id) const {
 
 void MapController::ResetAllIronDoor() {
   for (const Iron_Door& d : ListIronDoors) {
-    if (d.ironDoor) d.ironDoor->Reset(false);
+    if (!d.ironDoor) continue;
+    d.ironDoor->Reset(false);
+    if (d.ironDoor->Tablet) {
+      if (auto* t = d.ironDoor->Tablet->gameObject()->GetComponent<Tablet>()) t->SetupLevelOfDifficult(d.difficulty);
+    }
   }
 }
 

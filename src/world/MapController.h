@@ -21,6 +21,9 @@ class Transform;
 struct Iron_Door {
   int id = 0;
   Door* ironDoor = nullptr;
+  /// The terminal's difficulty as the map sets it; a level that changes it (level 8) changes it
+  /// for that level only.
+  DifficultLevel difficulty = DifficultLevel::MEDIUM;
 };
 
 /// The scene-wide map manager. DataRoom, ListDoorBlocker, ListIronDoors and BlueCage are set by
@@ -73,7 +76,7 @@ class MapController : public MonoSingleton<MapController> {
 
   /// The door of the first ListIronDoors entry with this id, or null.
   Door* GetIronDoorById(int id) const;
-  /// Turns every iron-capable door back into an ordinary door.
+  /// Turns every iron-capable door back into an ordinary door, its terminal at the map's difficulty.
   void ResetAllIronDoor();
   /// The first blocker with this DoorIndex, or null.
   DoorBlocker* GetDoorBlockerById(int id) const;

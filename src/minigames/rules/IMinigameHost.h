@@ -16,6 +16,17 @@ class IMinigameHost {
   virtual void TerminalLeft(Tablet* tablet) = 0;
   /// Hides the boards and forgets the dealt board of `type`.
   virtual void ResetMinigame(MINIGAME_TYPE type) = 0;
+  /// The panel is on screen (a monster that sees the player closes it).
+  virtual bool IsShown() const = 0;
+  /// Closes the panel as its close button does; the dealt board stays dealt.
+  virtual void Close() = 0;
+
+  /// A lock's puzzle a board can be dealt for: one of the four kinds at EASY, MEDIUM, HARD or
+  /// TUTORIAL (DEFAULT deals nothing, and a pipe board would show no layout).
+  static bool Playable(MINIGAME_TYPE type, DifficultLevel level) {
+    const int t = static_cast<int>(type), l = static_cast<int>(level);
+    return t >= 0 && t <= 3 && l >= 0 && l <= 4 && level != DifficultLevel::DEFAULT;
+  }
 
  protected:
   IMinigameHost() = default;

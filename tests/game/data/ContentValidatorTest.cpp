@@ -119,6 +119,15 @@ TEST(ContentValidatorTest, EachBrokenLimitIsReportedWithFileLevelAndField) {
          d.ListPuzzler.assign(40, p);
        },
        "level 5: ListPuzzler: 40 cages"},
+      {"a lock at DEFAULT difficulty",
+       [](ContentSet& s) { LevelOf(s, 7).ListPuzzler[0].difficultLevel = DifficultLevel::DEFAULT; },
+       "level 7: ListPuzzler[0].difficultLevel"},
+      {"a land cage over a container the level lacks",
+       [](ContentSet& s) { LevelOf(s, 7).ListPuzzler[0].ContainerType = PICKUP_ITEM_TYPE::FOOD_BOX; },
+       "level 7: ListPuzzler[0].ContainerType"},
+      {"ceiling cages asking for more items than spawn",
+       [](ContentSet& s) { LevelOf(s, 9).ListPuzzler[0].ListPickupItem[0].Number = 5; },
+       "level 9: ListPuzzler: ceiling cages hold 5 TESSERACT"},
       {"too few booster positions",
        [](ContentSet& s) {
          EditRooms(s, [](auto& rooms) {
