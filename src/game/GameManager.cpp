@@ -517,8 +517,8 @@ void GameManager::LoadCageController() {
         "level " + std::to_string(_CurrentData->LevelIndex) + " ListPuzzler[" + std::to_string(k) + "]";
     if (p.puzzler_type == PUZZLER_TYPE::NONE) continue;
     if (!IMinigameHost::Playable(p.minigame, p.difficultLevel)) {
-      engine::Log::Error(what + ": minigame " + std::to_string(static_cast<int>(p.minigame)) + " at difficulty " +
-                         std::to_string(static_cast<int>(p.difficultLevel)) +
+      engine::Log::Error(what + ": minigame " + std::to_string(static_cast<int>(p.minigame)) +
+                         " at difficulty " + std::to_string(static_cast<int>(p.difficultLevel)) +
                          " is no puzzle a board can deal; nothing is locked");
       continue;
     }
@@ -565,7 +565,8 @@ void GameManager::LoadIronDoor() {
   map->ResetAllIronDoor();
   for (const LevelConfig::Iron_Door_Data& d : _CurrentData->ListIronDoor) {
     Door* door = map->GetIronDoorById(d.idRoom);
-    const Tablet* tablet = door && door->Tablet ? door->Tablet->gameObject()->GetComponent<Tablet>() : nullptr;
+    const Tablet* tablet =
+        door && door->Tablet ? door->Tablet->gameObject()->GetComponent<Tablet>() : nullptr;
     // Level 8 deals door 11's board as the tutorial whatever the map says (LoadConfig).
     const bool playable = tablet && (IMinigameHost::Playable(tablet->MINIGAME_TYPE, tablet->DifLevel) ||
                                      (CurrentLevel() == 8 && d.idRoom == 11));
@@ -730,7 +731,8 @@ void GameManager::LoadConfigIronDoorTutorial() {
   if (!map) return;
   for (const Iron_Door& d : map->ListIronDoors) {
     if (d.id != 11) continue;
-    Tablet* t = d.ironDoor && d.ironDoor->Tablet ? d.ironDoor->Tablet->gameObject()->GetComponent<Tablet>() : nullptr;
+    Tablet* t =
+        d.ironDoor && d.ironDoor->Tablet ? d.ironDoor->Tablet->gameObject()->GetComponent<Tablet>() : nullptr;
     if (t) t->SetupLevelOfDifficult(DifficultLevel::TUTORIAL);
     return;
   }

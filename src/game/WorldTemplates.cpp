@@ -351,10 +351,12 @@ engine::GameObject* CageController_(engine::Scene& scene) {
   BarWall(body, "Bars_Left", {-h, y0, -h}, {-h + kBar, y1, h}, true);
   BarWall(body, "Bars_Right", {h - kBar, y0, -h}, {h, y1, h}, true);
   // Chains up to the ceiling.
-  for (float x : {-h, h}) Mesh(body, "Chain", engine::PrimitiveType::Box, {x, y1 + 0.4f, 0}, {kBar, 0.8f, kBar}, kBarColor);
+  for (float x : {-h, h})
+    Mesh(body, "Chain", engine::PrimitiveType::Box, {x, y1 + 0.4f, 0}, {kBar, 0.8f, kBar}, kBarColor);
   cc->OtherCage = body;
   for (int i = 0; i < Ceiling_Cage::kSlots; ++i) {
-    const glm::vec3 at(-0.6f + 0.6f * static_cast<float>(i % 3), y0 + 0.05f, -0.35f + 0.7f * static_cast<float>(i / 3));
+    const glm::vec3 at(-0.6f + 0.6f * static_cast<float>(i % 3), y0 + 0.05f,
+                       -0.35f + 0.7f * static_cast<float>(i / 3));
     cc->ListItemPos.push_back(Child(ceiling, "ItemPos" + std::to_string(i), at)->transform());
   }
   cc->tablet = Terminal(ceiling, {0.0f, 0.0f, h + 1.2f});
@@ -382,10 +384,9 @@ engine::GameObject* BuildItem(engine::Scene& scene, const std::string& poolName)
 
 engine::GameObject* BuildContainer(engine::Scene& scene, const std::string& poolName) {
   if (poolName == "Box-shelf") {
-    return Container<Box_Shelf>(
-        scene, poolName, PICKUP_ITEM_TYPE::TESSERACT,
-        {kShelfSize, {0.45f, 0.33f, 0.22f, 1}, art::tex::kIconTesseract, kShelfSlots},
-        &Box_Shelf::ContainBox_Pos);
+    return Container<Box_Shelf>(scene, poolName, PICKUP_ITEM_TYPE::TESSERACT,
+                                {kShelfSize, {0.45f, 0.33f, 0.22f, 1}, art::tex::kIconTesseract, kShelfSlots},
+                                &Box_Shelf::ContainBox_Pos);
   }
   if (poolName == "Food_machine") {
     return Container<FoodMachine>(
@@ -394,10 +395,9 @@ engine::GameObject* BuildContainer(engine::Scene& scene, const std::string& pool
         &FoodMachine::ContainFood_Pos);
   }
   if (poolName == "light_machine") {
-    return Container<LightMachine>(
-        scene, poolName, PICKUP_ITEM_TYPE::FUSE,
-        {kMachineSize, {0.3f, 0.45f, 0.7f, 1}, art::tex::kIconFuse, kMachineSlots},
-        &LightMachine::ContainFuse_Pos);
+    return Container<LightMachine>(scene, poolName, PICKUP_ITEM_TYPE::FUSE,
+                                   {kMachineSize, {0.3f, 0.45f, 0.7f, 1}, art::tex::kIconFuse, kMachineSlots},
+                                   &LightMachine::ContainFuse_Pos);
   }
   if (poolName == "Electric_Machine") {
     return Container<ElectricMachine>(

@@ -33,16 +33,21 @@ void pfb_PanelPuzzllerGames::OnDestroy() { onEndGame_.Reset(); }
 
 MinigameBoard* pfb_PanelPuzzllerGames::Board(MINIGAME_TYPE type) const {
   switch (type) {
-    case MINIGAME_TYPE::SORTER: return SorterController;
-    case MINIGAME_TYPE::SIMON: return SimonController;
-    case MINIGAME_TYPE::WIRE: return WireController;
-    case MINIGAME_TYPE::PIPE: return PipePuzzle;
+    case MINIGAME_TYPE::SORTER:
+      return SorterController;
+    case MINIGAME_TYPE::SIMON:
+      return SimonController;
+    case MINIGAME_TYPE::WIRE:
+      return WireController;
+    case MINIGAME_TYPE::PIPE:
+      return PipePuzzle;
   }
   return nullptr;
 }
 
 MinigameBoard* pfb_PanelPuzzllerGames::ShownBoard() const {
-  for (MINIGAME_TYPE t : {MINIGAME_TYPE::SORTER, MINIGAME_TYPE::SIMON, MINIGAME_TYPE::WIRE, MINIGAME_TYPE::PIPE}) {
+  for (MINIGAME_TYPE t :
+       {MINIGAME_TYPE::SORTER, MINIGAME_TYPE::SIMON, MINIGAME_TYPE::WIRE, MINIGAME_TYPE::PIPE}) {
     MinigameBoard* b = Board(t);
     if (b && b->gameObject()->activeSelf()) return b;
   }
@@ -51,7 +56,8 @@ MinigameBoard* pfb_PanelPuzzllerGames::ShownBoard() const {
 
 void pfb_PanelPuzzllerGames::DisableGames() {
   if (puzzleGameTutorial) puzzleGameTutorial->gameObject()->SetActive(false);
-  for (MINIGAME_TYPE t : {MINIGAME_TYPE::SORTER, MINIGAME_TYPE::SIMON, MINIGAME_TYPE::WIRE, MINIGAME_TYPE::PIPE}) {
+  for (MINIGAME_TYPE t :
+       {MINIGAME_TYPE::SORTER, MINIGAME_TYPE::SIMON, MINIGAME_TYPE::WIRE, MINIGAME_TYPE::PIPE}) {
     if (MinigameBoard* b = Board(t)) b->gameObject()->SetActive(false);
   }
 }
@@ -120,10 +126,14 @@ void pfb_PanelPuzzllerGames::onClickBtnSkip() {
 void pfb_PanelPuzzllerGames::onClickBtnShowTutorial() {
   if (!puzzleGameTutorial) return;
   MINIGAME_TYPE kind;
-  if (SimonController && SimonController->gameObject()->activeSelf()) kind = MINIGAME_TYPE::SIMON;
-  else if (WireController && WireController->gameObject()->activeSelf()) kind = MINIGAME_TYPE::WIRE;
-  else if (PipePuzzle && PipePuzzle->gameObject()->activeSelf()) kind = MINIGAME_TYPE::PIPE;
-  else return;
+  if (SimonController && SimonController->gameObject()->activeSelf())
+    kind = MINIGAME_TYPE::SIMON;
+  else if (WireController && WireController->gameObject()->activeSelf())
+    kind = MINIGAME_TYPE::WIRE;
+  else if (PipePuzzle && PipePuzzle->gameObject()->activeSelf())
+    kind = MINIGAME_TYPE::PIPE;
+  else
+    return;
   puzzleGameTutorial->SetUpTutorial(kind);
 }
 

@@ -1,9 +1,9 @@
 // The minigame panel: opens a terminal's puzzle on its shared board, with close, skip and help.
 #pragma once
 #include "engine/scene/Object.h"
+#include "src/core/EventHandler.h"
 #include "src/core/GameEventListeners.h"
 #include "src/minigames/rules/IMinigameHost.h"
-#include "src/core/EventHandler.h"
 #include "src/ui/UIBehavior.h"
 
 namespace engine {

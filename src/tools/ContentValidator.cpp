@@ -12,9 +12,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Files.h"
-#include "src/tools/ContentFileChecks.h"
 #include "engine/nav/NavMesh.h"
 #include "src/core/Constant.h"
+#include "src/tools/ContentFileChecks.h"
 #include "src/world/CageController.h"
 #include "src/world/MapBuilder.h"
 
@@ -47,8 +47,9 @@ constexpr int kCeilingCageSlots = 3;
 constexpr int kPlannedLevels = 30;
 constexpr int kNoTimeLimitAbove = 5000;
 // The Orange's patrol, in order; the flame line follows it.
-constexpr glm::vec3 kOrangeCircuit[] = {{22, 1, 19},  {22, 1, -15}, {19, 1, -21},  {-52, 1, -21},   {-57, 1, 18},
-                                        {-24, 1, 18}, {-19, 1, 26}, {8.8f, 1, 26}, {8.8f, 1, 18.6f}, {22, 1, 19}};
+constexpr glm::vec3 kOrangeCircuit[] = {{22, 1, 19},      {22, 1, -15}, {19, 1, -21}, {-52, 1, -21},
+                                        {-57, 1, 18},     {-24, 1, 18}, {-19, 1, 26}, {8.8f, 1, 26},
+                                        {8.8f, 1, 18.6f}, {22, 1, 19}};
 // Where the first two tutorials point their cameras (at the shelf and at the Blue's cage).
 constexpr glm::vec3 kTutorial1CameraEuler{13.82f, 134.57f, 0.0f};
 constexpr glm::vec3 kTutorial2CameraEuler{29.59f, -239.687f, 0.0f};
@@ -106,7 +107,8 @@ std::vector<glm::vec3> Samples(const glm::vec3& a, const glm::vec3& b, float ste
 
 // True when (x, z) lies within d of an end of the wall box's long axis.
 bool NearWallEnd(const MapWall& w, float x, float z, float d) {
-  if (w.box.max.x - w.box.min.x >= w.box.max.z - w.box.min.z) return x < w.box.min.x + d || x > w.box.max.x - d;
+  if (w.box.max.x - w.box.min.x >= w.box.max.z - w.box.min.z)
+    return x < w.box.min.x + d || x > w.box.max.x - d;
   return z < w.box.min.z + d || z > w.box.max.z - d;
 }
 
@@ -306,7 +308,8 @@ class Checker {
       for (size_t j = i + 1; j < floors.size(); ++j) {
         const MapFloor& a = *floors[i];
         const MapFloor& b = *floors[j];
-        if (std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > kEps && std::min(a.z1, b.z1) - std::max(a.z0, b.z0) > kEps)
+        if (std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > kEps &&
+            std::min(a.z1, b.z1) - std::max(a.z0, b.z0) > kEps)
           Fail(kMapFile, 0, a.key + ".rect", "overlaps " + b.key);
       }
     }
@@ -318,7 +321,8 @@ class Checker {
     const MapDefinition& m = c_.map;
     for (const MapWall& w : m.walls) {
       const glm::vec3 s = w.box.size();
-      if (std::min(s.x, s.z) > 0.3f || s.y <= 0.0f) Fail(kMapFile, 0, "walls." + w.id, "is not a thin upright box");
+      if (std::min(s.x, s.z) > 0.3f || s.y <= 0.0f)
+        Fail(kMapFile, 0, "walls." + w.id, "is not a thin upright box");
     }
     constexpr float kStep = 0.1f;
     std::vector<const MapWall*> covering;
@@ -360,7 +364,9 @@ class Checker {
               const bool alongX = w->box.max.x - w->box.min.x >= w->box.max.z - w->box.min.z;
               across = across || (alongX == horizontal && !NearWallEnd(*w, px, pz, 0.11f));
             }
-            if (door) lintel = lintel || (w->box.min.y <= door->opening.max.y + kEps && w->box.max.y >= f->height - kEps);
+            if (door)
+              lintel =
+                  lintel || (w->box.min.y <= door->opening.max.y + kEps && w->box.max.y >= f->height - kEps);
           }
           std::string what;
           if (door && other) {
@@ -399,7 +405,8 @@ class Checker {
         const MapFloor* a = alongX ? OpenFloorAt(px, pz - 0.05f) : OpenFloorAt(px - 0.05f, pz);
         const MapFloor* b = alongX ? OpenFloorAt(px, pz + 0.05f) : OpenFloorAt(px + 0.05f, pz);
         if (!a || !b || a == b) {
-          Fail(kMapFile, 0, where, "the opening at (" + Num(px) + ", " + Num(pz) + ") does not join two floors");
+          Fail(kMapFile, 0, where,
+               "the opening at (" + Num(px) + ", " + Num(pz) + ") does not join two floors");
           break;
         }
         if (!((a->key == d.downside && b->key == d.upside) || (a->key == d.upside && b->key == d.downside))) {
@@ -419,7 +426,8 @@ class Checker {
         if (!InRect(box->min.x, box->min.z, *side) || !InRect(box->max.x, box->max.z, *side))
           Fail(kMapFile, 0, where + "." + name, "leaves floor " + side->key);
         const glm::vec3 c = box->center();
-        if (OpenFloorAt(c.x, c.z) != side) Fail(kMapFile, 0, where + "." + name, "is not on its side's floor");
+        if (OpenFloorAt(c.x, c.z) != side)
+          Fail(kMapFile, 0, where + "." + name, "is not on its side's floor");
       }
       const glm::vec3 uc = d.zoneUpside.center();
       if (!(alongX ? uc.z > d.position.z : uc.x > d.position.x))
@@ -449,7 +457,8 @@ class Checker {
       }
     }
     for (const MapDoor& d : m.doors) {
-      if (!blocked.count(d.DoorIndex)) Fail(kMapFile, 0, "doors." + std::to_string(d.DoorIndex), "has no blocker");
+      if (!blocked.count(d.DoorIndex))
+        Fail(kMapFile, 0, "doors." + std::to_string(d.DoorIndex), "has no blocker");
     }
   }
 
@@ -462,14 +471,16 @@ class Checker {
       const std::string where = "iron_doors." + std::to_string(t.id);
       const std::string& behind = t.behind == "Upside" ? d->upside : d->downside;
       if (behind != "R" + std::to_string(t.id))
-        Fail(kMapFile, 0, where + ".behind", "the room on that side of door " + std::to_string(d->DoorIndex) +
-                                                 " is " + behind + ", not R" + std::to_string(t.id));
+        Fail(kMapFile, 0, where + ".behind",
+             "the room on that side of door " + std::to_string(d->DoorIndex) + " is " + behind + ", not R" +
+                 std::to_string(t.id));
       const std::string& approach = behind == d->upside ? d->downside : d->upside;
       const glm::vec3& p = t.tablet.position;
       const MapFloor* f = OpenFloorAt(p.x, p.z);
       if (!f || f->key != approach)
-        Fail(kMapFile, 0, where + ".Tablet", "stands in " + (f ? f->key : std::string("no floor")) +
-                                                 ", not on the approach side " + approach);
+        Fail(
+            kMapFile, 0, where + ".Tablet",
+            "stands in " + (f ? f->key : std::string("no floor")) + ", not on the approach side " + approach);
       if (!Walkable(p.x, p.z, 0.5f)) Fail(kMapFile, 0, where + ".Tablet", "is too close to a wall");
       if (const int zone = ZoneAt(p.x, p.z, 0.3f))
         Fail(kMapFile, 0, where + ".Tablet", "is inside the check zone of door " + std::to_string(zone));
@@ -506,14 +517,17 @@ class Checker {
           const glm::vec3& p = k.points[i];
           const std::string field = where + k.name + "[" + std::to_string(i) + "]";
           if (!InRect(p.x, p.z, r, k.wallMargin))
-            Fail(kMapFile, 0, field, Vec(p) + " is not inside its room " + Num(k.wallMargin) + " from the walls");
+            Fail(kMapFile, 0, field,
+                 Vec(p) + " is not inside its room " + Num(k.wallMargin) + " from the walls");
           if (p.y < k.minY || p.y > k.maxY)
-            Fail(kMapFile, 0, field, "height " + Num(p.y) + " lies outside " + Num(k.minY) + " to " + Num(k.maxY));
+            Fail(kMapFile, 0, field,
+                 "height " + Num(p.y) + " lies outside " + Num(k.minY) + " to " + Num(k.maxY));
           if (const int zone = ZoneAt(p.x, p.z, 0.2f))
             Fail(kMapFile, 0, field, Vec(p) + " is in door " + std::to_string(zone) + "'s check zone");
           for (const MapIronDoor& t : c_.map.ironDoors) {
             if (Flat(p, t.tablet.position) < 1.2f)
-              Fail(kMapFile, 0, field, Vec(p) + " stands on the terminal of iron door " + std::to_string(t.id));
+              Fail(kMapFile, 0, field,
+                   Vec(p) + " stands on the terminal of iron door " + std::to_string(t.id));
           }
         }
       }
@@ -523,11 +537,12 @@ class Checker {
         float min;
       };
       // A start on an item would pick it up at once; the others would overlap their bodies.
-      constexpr Apart kApart[] = {{Container, Container, 3.0f}, {Cage, Cage, 4.0f},     {Container, Cage, 3.0f},
-                                  {Item, Container, 1.5f},      {Item, Cage, 2.0f},     {Booster, Container, 1.5f},
-                                  {Booster, Cage, 2.0f},        {Booster, Item, 1.0f},  {Player, Container, 2.0f},
-                                  {Player, Item, 2.0f},         {Player, Booster, 1.5f}, {Player, Cage, 2.0f},
-                                  {Blue, Container, 2.0f},      {Blue, Cage, 2.0f}};
+      constexpr Apart kApart[] = {
+          {Container, Container, 3.0f}, {Cage, Cage, 4.0f},      {Container, Cage, 3.0f},
+          {Item, Container, 1.5f},      {Item, Cage, 2.0f},      {Booster, Container, 1.5f},
+          {Booster, Cage, 2.0f},        {Booster, Item, 1.0f},   {Player, Container, 2.0f},
+          {Player, Item, 2.0f},         {Player, Booster, 1.5f}, {Player, Cage, 2.0f},
+          {Blue, Container, 2.0f},      {Blue, Cage, 2.0f}};
       for (const Apart& rule : kApart) {
         const auto& A = kinds[static_cast<size_t>(rule.a)].points;
         const auto& B = kinds[static_cast<size_t>(rule.b)].points;
@@ -569,8 +584,10 @@ class Checker {
         const MapMarkers& other = rooms[j].markers;
         const std::string otherRoom = "room " + std::to_string(rooms[j].roomId);
         for (const glm::vec3& q : mk.ListCageControllerPos) {
-          if (!other.ListContainerPos.empty() && Flat(q, other.ListContainerPos[0]) < kSameContainerSpot + kLandCageOffset)
-            Fail(kMapFile, 0, where + "ListCageControllerPos", Vec(q) + " is near " + otherRoom + "'s first container spot");
+          if (!other.ListContainerPos.empty() &&
+              Flat(q, other.ListContainerPos[0]) < kSameContainerSpot + kLandCageOffset)
+            Fail(kMapFile, 0, where + "ListCageControllerPos",
+                 Vec(q) + " is near " + otherRoom + "'s first container spot");
           if (j < i) continue;  // each pair of rooms once
           for (const glm::vec3& oq : other.ListCageControllerPos) {
             if (Flat(q, oq) < kNearCage + kLandCageOffset + 0.5f)
@@ -583,10 +600,13 @@ class Checker {
           for (const glm::vec3& oq : other.ListCageControllerPos) {
             if (Flat(p, oq) < kNearCage + 0.5f)
               Fail(kMapFile, 0, where + "ListContainerPos",
-                   Vec(p) + " lies within " + Num(kNearCage + 0.5f) + " of " + otherRoom + "'s cage spot " + Vec(oq));
+                   Vec(p) + " lies within " + Num(kNearCage + 0.5f) + " of " + otherRoom + "'s cage spot " +
+                       Vec(oq));
           }
-          if (!other.ListContainerPos.empty() && Flat(p, other.ListContainerPos[0]) < kSameContainerSpot + 0.5f)
-            Fail(kMapFile, 0, where + "ListContainerPos", Vec(p) + " is near " + otherRoom + "'s first container spot");
+          if (!other.ListContainerPos.empty() &&
+              Flat(p, other.ListContainerPos[0]) < kSameContainerSpot + 0.5f)
+            Fail(kMapFile, 0, where + "ListContainerPos",
+                 Vec(p) + " is near " + otherRoom + "'s first container spot");
         }
       }
     }
@@ -597,10 +617,12 @@ class Checker {
     const auto& c = c_.map.orangeCircuit;
     bool same = c.size() == std::size(kOrangeCircuit);
     for (size_t i = 0; same && i < c.size(); ++i) same = glm::distance(c[i], kOrangeCircuit[i]) < kEps;
-    if (!same) Fail(kMapFile, 0, "orange_circuit", "must hold the ten waypoints of the Orange circuit, in order");
+    if (!same)
+      Fail(kMapFile, 0, "orange_circuit", "must hold the ten waypoints of the Orange circuit, in order");
     for (size_t k = 0; k < c.size(); ++k) {
       if (!Walkable(c[k].x, c[k].z, 1.0f))
-        Fail(kMapFile, 0, "orange_circuit[" + std::to_string(k) + "]", Vec(c[k]) + " is not on floor 1.0 clear of walls");
+        Fail(kMapFile, 0, "orange_circuit[" + std::to_string(k) + "]",
+             Vec(c[k]) + " is not on floor 1.0 clear of walls");
     }
     for (size_t k = 0; k + 1 < c.size(); ++k) {
       const std::string field = "orange_circuit[" + std::to_string(k) + "]";
@@ -613,7 +635,8 @@ class Checker {
       }
       for (const glm::vec3& p : Samples(c[k], c[k + 1], 0.25f)) zone = zone ? zone : ZoneAt(p.x, p.z, 0.45f);
       if (zone)
-        Fail(kMapFile, 0, field, "the way to the next waypoint runs through the check zone of door " + std::to_string(zone));
+        Fail(kMapFile, 0, field,
+             "the way to the next waypoint runs through the check zone of door " + std::to_string(zone));
     }
     if (c_.map.flameLine.size() < 3) Fail(kMapFile, 0, "flame_line", "needs at least 3 points");
   }
@@ -645,7 +668,8 @@ class Checker {
       const glm::vec3& p = fp->position;
       const MapFloor* f = OpenFloorAt(p.x, p.z);
       if (!f || std::find(place.floors.begin(), place.floors.end(), f->key) == place.floors.end()) {
-        Fail(kMapFile, 0, field, Vec(p) + " stands in " + (f ? f->key : std::string("no floor")) + ", not " + place.floors[0]);
+        Fail(kMapFile, 0, field,
+             Vec(p) + " stands in " + (f ? f->key : std::string("no floor")) + ", not " + place.floors[0]);
       } else if (!Walkable(p.x, p.z, place.clearance)) {
         Fail(kMapFile, 0, field, "is closer than " + Num(place.clearance) + " to a wall");
       } else if (p.y > f->height - 0.3f) {
@@ -658,7 +682,8 @@ class Checker {
     for (const auto& [name, value] : constants) {
       const MapFixedPoint* fp = c_.map.FindFixedPoint(name);
       if (fp && glm::distance(fp->position, value) > kEps)
-        Fail(kMapFile, 0, std::string("fixed_points.") + name, Vec(fp->position) + " differs from the game's " + Vec(value));
+        Fail(kMapFile, 0, std::string("fixed_points.") + name,
+             Vec(fp->position) + " differs from the game's " + Vec(value));
     }
   }
 
@@ -687,7 +712,8 @@ class Checker {
         if (std::any_of(on.begin(), on.end(), [&](const glm::vec3& p) {
               return std::abs(p.x - cage.x) < 1.96f && std::abs(p.z - cage.z) < 1.86f;
             })) {
-          Fail(kMapFile, 0, "blue_cage", "stands on the Orange circuit (after waypoint " + std::to_string(k) + ")");
+          Fail(kMapFile, 0, "blue_cage",
+               "stands on the Orange circuit (after waypoint " + std::to_string(k) + ")");
         }
       }
     }
@@ -696,7 +722,8 @@ class Checker {
     if (two && cam1 && !two->markers.ListContainerPos.empty()) {
       const glm::vec3& shelf = two->markers.ListContainerPos[0];
       if (AngleTo(cam1->position, kTutorial1CameraEuler, {shelf.x, 1.0f, shelf.z}) > 25.0f)
-        Fail(kMapFile, 0, "R2.markers.ListContainerPos[0]", "the tutorial shelf is outside the first tutorial camera's view");
+        Fail(kMapFile, 0, "R2.markers.ListContainerPos[0]",
+             "the tutorial shelf is outside the first tutorial camera's view");
     }
     const glm::vec3& food = m.foodOrangeMachine.position;
     const MapFloor* f = OpenFloorAt(food.x, food.z);
@@ -713,7 +740,8 @@ class Checker {
     }
     for (size_t k = 0; k + 1 < circuit.size(); ++k) {
       const auto on = Samples(circuit[k], circuit[k + 1], 0.25f);
-      if (std::any_of(on.begin(), on.end(), [&](const glm::vec3& p) { return InBoxXZ(p.x, p.z, trigger, 0.6f); }))
+      if (std::any_of(on.begin(), on.end(),
+                      [&](const glm::vec3& p) { return InBoxXZ(p.x, p.z, trigger, 0.6f); }))
         Fail(kMapFile, 0, "food_orange_machine", "stands on the Orange circuit");
     }
     if (const int zone = ZoneAt(food.x, food.z, 0.5f))
@@ -724,10 +752,12 @@ class Checker {
   // the review flights look at what they review.
   void CheckCameras() {
     const auto& paths = c_.map.cameraPaths;
-    if (paths.size() < 4) Fail(kMapFile, 0, "camera_paths", "at least four are needed (the reviews fly paths 2 and 3)");
+    if (paths.size() < 4)
+      Fail(kMapFile, 0, "camera_paths", "at least four are needed (the reviews fly paths 2 and 3)");
     auto inside = [&](const glm::vec3& p, const std::string& field) {
       const MapFloor* f = OpenFloorAt(p.x, p.z);
-      if (!f || InOpening(p.x, p.z, 0.3f) || !Walkable(p.x, p.z, 0.3f) || !(0.3f < p.y && p.y < f->height - 0.3f)) {
+      if (!f || InOpening(p.x, p.z, 0.3f) || !Walkable(p.x, p.z, 0.3f) ||
+          !(0.3f < p.y && p.y < f->height - 0.3f)) {
         Fail(kMapFile, 0, field, Vec(p) + " is not inside a floor below its ceiling");
         return false;
       }
@@ -751,7 +781,8 @@ class Checker {
     if (paths.size() > 3) {
       const MapCameraPath& p = paths[3];
       if (p.type != "ROTATE_AROUND") {
-        Fail(kMapFile, 0, "camera_paths[3]", "the monster reviews' flight must turn on the spot over the cage hall");
+        Fail(kMapFile, 0, "camera_paths[3]",
+             "the monster reviews' flight must turn on the spot over the cage hall");
       } else {
         const float lo = std::min(p.rotateAroundStartEuler.y, p.rotateAroundEndEuler.y);
         const float hi = std::max(p.rotateAroundStartEuler.y, p.rotateAroundEndEuler.y);
@@ -771,7 +802,8 @@ class Checker {
       const MapCameraPath& p = paths[2];
       const glm::vec3& start = p.type == "GOSTRAIGHT" ? p.startPos : p.rotateAroundPosition;
       if (AngleTo(start, p.rotation, c_.map.orangeCircuit[0]) > 35.0f)
-        Fail(kMapFile, 0, "camera_paths[2]", "the Orange review does not look at the circuit's first waypoint");
+        Fail(kMapFile, 0, "camera_paths[2]",
+             "the Orange review does not look at the circuit's first waypoint");
     }
   }
 
@@ -996,12 +1028,14 @@ class Checker {
       const std::string field = "ListPuzzler[" + std::to_string(k) + "]";
       if (p.puzzler_type == PUZZLER_TYPE::NONE) continue;
       if (p.difficultLevel == DifficultLevel::DEFAULT)
-        fail(field + ".difficultLevel", "a lock needs EASY, MEDIUM, HARD or TUTORIAL (DEFAULT deals no board)");
+        fail(field + ".difficultLevel",
+             "a lock needs EASY, MEDIUM, HARD or TUTORIAL (DEFAULT deals no board)");
       if (p.puzzler_type == PUZZLER_TYPE::LOCK_CONTAINER) {
         bool found = false;
         for (const auto& e : d.ListPickupItem) found = found || e.type == p.ContainerType;
         if (!found) {
-          fail(field + ".ContainerType", std::string("the level has no container of kind ") + ToString(p.ContainerType));
+          fail(field + ".ContainerType",
+               std::string("the level has no container of kind ") + ToString(p.ContainerType));
         }
       } else {
         int count = 0;
@@ -1017,8 +1051,8 @@ class Checker {
     }
     for (const auto& [kind, n] : caged) {
       if (n > spawned[kind]) {
-        fail("ListPuzzler", "ceiling cages hold " + std::to_string(n) + " " + ToString(kind) + " but the level spawns " +
-                                std::to_string(spawned[kind]));
+        fail("ListPuzzler", "ceiling cages hold " + std::to_string(n) + " " + ToString(kind) +
+                                " but the level spawns " + std::to_string(spawned[kind]));
       }
     }
     for (size_t k = 0; k < d.ListPuzzler.size(); ++k) {
@@ -1141,7 +1175,8 @@ class Checker {
                                                     {"ListPlayerPos", r->ListPlayerPos.empty()}};
       for (auto [name, empty] : lists) {
         if (empty)
-          Fail(kLevelFile, L, "ListRoomAvailable", "room " + std::to_string(r->Id_Room) + " is in play but has no " + name);
+          Fail(kLevelFile, L, "ListRoomAvailable",
+               "room " + std::to_string(r->Id_Room) + " is in play but has no " + name);
       }
     }
     std::set<int> seen;
@@ -1167,19 +1202,24 @@ class Checker {
       const auto& e = d.ListPickupItem[k];
       const std::string field = "ListPickupItem[" + std::to_string(k) + "]";
       if (e.Number < 1)
-        Fail(kLevelFile, L, field + ".Number", std::to_string(e.Number) + " " + ToString(e.type) + " can never be delivered");
+        Fail(kLevelFile, L, field + ".Number",
+             std::to_string(e.Number) + " " + ToString(e.type) + " can never be delivered");
       if (e.Number > kMaxItemsPerKind)
         Fail(kLevelFile, L, field + ".Number",
-             std::to_string(e.Number) + " exceed the container's " + std::to_string(kMaxItemsPerKind) + " slots");
-      if (!kinds.insert(e.type).second) Fail(kLevelFile, L, field + ".type", std::string(ToString(e.type)) + " is listed twice");
+             std::to_string(e.Number) + " exceed the container's " + std::to_string(kMaxItemsPerKind) +
+                 " slots");
+      if (!kinds.insert(e.type).second)
+        Fail(kLevelFile, L, field + ".type", std::string(ToString(e.type)) + " is listed twice");
       const bool isConfig = e.SetupSpawnContainer._typeSpawn == LevelConfig::TypeSpawn::CONFIG;
       (isConfig ? config : random) = true;
       if (isConfig && !configRooms.insert(e.SetupSpawnContainer.numberRoom).second)
         Fail(kLevelFile, L, field + ".SetupSpawnContainer",
-             "two CONFIG containers in room " + std::to_string(e.SetupSpawnContainer.numberRoom) + " stand on one spot");
+             "two CONFIG containers in room " + std::to_string(e.SetupSpawnContainer.numberRoom) +
+                 " stand on one spot");
     }
     if (config && random)
-      Fail(kLevelFile, L, "ListPickupItem", "CONFIG and RANDOM containers are mixed (a CONFIG one may land on a random one)");
+      Fail(kLevelFile, L, "ListPickupItem",
+           "CONFIG and RANDOM containers are mixed (a CONFIG one may land on a random one)");
     if (L == 1 && (d.ListPickupItem.size() != 1 || d.ListPickupItem[0].type != PICKUP_ITEM_TYPE::TESSERACT ||
                    d.ListPickupItem[0].Number != 1))
       Fail(kLevelFile, L, "ListPickupItem", "level 1 spawns exactly one tesseract: one TESSERACT entry of 1");
@@ -1199,31 +1239,37 @@ class Checker {
     for (size_t k = 0; k < d.ListIronDoor.size(); ++k) {
       const auto& iron = d.ListIronDoor[k];
       const std::string field = "ListIronDoor[" + std::to_string(k) + "]";
-      if (!listed.insert(iron.idRoom).second) Fail(kLevelFile, L, field, "iron door " + std::to_string(iron.idRoom) + " is listed twice");
+      if (!listed.insert(iron.idRoom).second)
+        Fail(kLevelFile, L, field, "iron door " + std::to_string(iron.idRoom) + " is listed twice");
       const MapIronDoor* t = c_.map.FindIronDoor(iron.idRoom);
       if (!t) continue;  // reported with the rooms
       if (disabled.count(t->DoorIndex))
-        Fail(kLevelFile, L, field, "iron door " + std::to_string(iron.idRoom) + " is also blocked, so it can never open");
+        Fail(kLevelFile, L, field,
+             "iron door " + std::to_string(iron.idRoom) + " is also blocked, so it can never open");
       if (iron.numberBlue > 0) {
         if (L == 2 || L == 4) {
-          Fail(kLevelFile, L, field + ".numberBlue", "this level's Blues are placed by hand, never behind iron doors");
-        } else if (blues < static_cast<int>(k) + 1) {
           Fail(kLevelFile, L, field + ".numberBlue",
-               "asks for a Blue but the level places only " + std::to_string(blues) + " Blue-bodied monsters");
+               "this level's Blues are placed by hand, never behind iron doors");
+        } else if (blues < static_cast<int>(k) + 1) {
+          Fail(
+              kLevelFile, L, field + ".numberBlue",
+              "asks for a Blue but the level places only " + std::to_string(blues) + " Blue-bodied monsters");
         }
       }
       const std::string room = "R" + std::to_string(iron.idRoom);
       for (const MapDoor& door : c_.map.doors) {
         if (door.DoorIndex == t->DoorIndex || disabled.count(door.DoorIndex)) continue;
         if (door.downside == room || door.upside == room)
-          Fail(kLevelFile, L, field, "room " + std::to_string(iron.idRoom) + " behind the iron door is still open through door " +
-                                         std::to_string(door.DoorIndex));
+          Fail(kLevelFile, L, field,
+               "room " + std::to_string(iron.idRoom) + " behind the iron door is still open through door " +
+                   std::to_string(door.DoorIndex));
       }
       const DifficultLevel dif = L == 8 && iron.idRoom == 11 ? DifficultLevel::TUTORIAL : t->difficulty;
       firstUse_.emplace(std::make_pair(t->minigame, dif), L);
     }
     if (L == 8 && !ironRooms.count(11))
-      Fail(kLevelFile, L, "ListIronDoor", "level 8 must close iron door 11 (its terminal deals the pipe tutorial)");
+      Fail(kLevelFile, L, "ListIronDoor",
+           "level 8 must close iron door 11 (its terminal deals the pipe tutorial)");
   }
 
   void CheckLevelCages(const LevelConfig::Data& d) {
@@ -1239,29 +1285,36 @@ class Checker {
       const auto& p = d.ListPuzzler[k];
       const std::string field = "ListPuzzler[" + std::to_string(k) + "]";
       cageKinds_.insert(p.puzzler_type);
-      if (p.puzzler_type == PUZZLER_TYPE::NONE) Fail(kLevelFile, L, field + ".puzzler_type", "NONE shows nothing");
-      if (p.difficultLevel == DifficultLevel::DEFAULT) Fail(kLevelFile, L, field + ".difficultLevel", "DEFAULT deals no board");
+      if (p.puzzler_type == PUZZLER_TYPE::NONE)
+        Fail(kLevelFile, L, field + ".puzzler_type", "NONE shows nothing");
+      if (p.difficultLevel == DifficultLevel::DEFAULT)
+        Fail(kLevelFile, L, field + ".difficultLevel", "DEFAULT deals no board");
       firstUse_.emplace(std::make_pair(p.minigame, p.difficultLevel), L);
       if (p.PuzzlerSpawn._typeSpawn == LevelConfig::TypeSpawn::RANDOM) {
         seenRandom = true;
       } else {
-        if (seenRandom) Fail(kLevelFile, L, field + ".PuzzlerSpawn", "a CONFIG cage after a RANDOM one may land on it");
+        if (seenRandom)
+          Fail(kLevelFile, L, field + ".PuzzlerSpawn", "a CONFIG cage after a RANDOM one may land on it");
         if (!configRooms.insert(p.PuzzlerSpawn.numberRoom).second)
           Fail(kLevelFile, L, field + ".PuzzlerSpawn",
                "two CONFIG cages in room " + std::to_string(p.PuzzlerSpawn.numberRoom) + " may share a spot");
       }
       if (p.puzzler_type == PUZZLER_TYPE::LOCK_CONTAINER) {
         if (!spawned.count(p.ContainerType))
-          Fail(kLevelFile, L, field + ".ContainerType", std::string("locks a ") + ToString(p.ContainerType) + " container the level lacks");
+          Fail(kLevelFile, L, field + ".ContainerType",
+               std::string("locks a ") + ToString(p.ContainerType) + " container the level lacks");
         if (!landKinds.insert(p.ContainerType).second)
-          Fail(kLevelFile, L, field + ".ContainerType", std::string("a second cage locks the ") + ToString(p.ContainerType) + " container");
+          Fail(kLevelFile, L, field + ".ContainerType",
+               std::string("a second cage locks the ") + ToString(p.ContainerType) + " container");
       }
       if (p.puzzler_type == PUZZLER_TYPE::LOCK_PICKUP_ITEM) {
         int held = 0;
-        if (p.ListPickupItem.empty()) Fail(kLevelFile, L, field + ".ListPickupItem", "a ceiling cage holding nothing");
+        if (p.ListPickupItem.empty())
+          Fail(kLevelFile, L, field + ".ListPickupItem", "a ceiling cage holding nothing");
         for (const auto& e : p.ListPickupItem) {
           if (e.Number < 1) {
-            Fail(kLevelFile, L, field + ".ListPickupItem", "an entry of " + std::to_string(e.Number) + " " + ToString(e.type));
+            Fail(kLevelFile, L, field + ".ListPickupItem",
+                 "an entry of " + std::to_string(e.Number) + " " + ToString(e.type));
             continue;
           }
           held += e.Number;
@@ -1269,15 +1322,18 @@ class Checker {
         }
         if (held > kCeilingCageSlots)
           Fail(kLevelFile, L, field + ".ListPickupItem",
-               "holds " + std::to_string(held) + " items; the cage has " + std::to_string(kCeilingCageSlots) + " slots");
+               "holds " + std::to_string(held) + " items; the cage has " + std::to_string(kCeilingCageSlots) +
+                   " slots");
         if (ironMovesItems)
-          Fail(kLevelFile, L, field, "a ceiling cage and an iron door moving items: the door may pull a caged item out");
+          Fail(kLevelFile, L, field,
+               "a ceiling cage and an iron door moving items: the door may pull a caged item out");
       }
     }
     for (const auto& [kind, n] : locked) {
       if (n > spawned[kind])
-        Fail(kLevelFile, L, "ListPuzzler", "cages lock " + std::to_string(n) + " " + ToString(kind) +
-                                                " but the level spawns " + std::to_string(spawned[kind]));
+        Fail(kLevelFile, L, "ListPuzzler",
+             "cages lock " + std::to_string(n) + " " + ToString(kind) + " but the level spawns " +
+                 std::to_string(spawned[kind]));
     }
   }
 
@@ -1302,7 +1358,8 @@ class Checker {
         {4, blues == 1, "level 4 needs exactly one Blue-bodied monster (it starts at the fixed spot)"},
         {7, countOf(MONSTER_TYPE::BLUE) >= 2, "level 7's review shows two Blues; the level needs two BLUE"},
         {8, countOf(MONSTER_TYPE::GREEN) > 0, "level 8's review shows the Green; the level needs a GREEN"},
-        {12, countOf(MONSTER_TYPE::ORANGE) > 0, "level 12's review shows the Orange; the level needs an ORANGE"},
+        {12, countOf(MONSTER_TYPE::ORANGE) > 0,
+         "level 12's review shows the Orange; the level needs an ORANGE"},
     };
     for (const Need& n : needs) {
       if (n.level == L && !n.ok) Fail(kLevelFile, L, "ListMonster", n.message);
@@ -1324,8 +1381,9 @@ class Checker {
         for (const glm::vec3& p : r.ListContainerPos) spots.push_back({p, r.Id_Room});
       }
     }
-    const bool landCage = std::any_of(d.ListPuzzler.begin(), d.ListPuzzler.end(),
-                                      [](const auto& p) { return p.puzzler_type == PUZZLER_TYPE::LOCK_CONTAINER; });
+    const bool landCage = std::any_of(d.ListPuzzler.begin(), d.ListPuzzler.end(), [](const auto& p) {
+      return p.puzzler_type == PUZZLER_TYPE::LOCK_CONTAINER;
+    });
     if (landCage) {
       for (const Data_Room& r : rooms) {
         for (const glm::vec3& p : r.ListCageControllerPos) spots.push_back({p, r.Id_Room});
@@ -1333,7 +1391,8 @@ class Checker {
     }
     for (const auto& [p, want] : spots) {
       const int got = VictoryDoorRule::RoomFor(rooms, p);
-      const bool playing = std::any_of(rooms.begin(), rooms.end(), [&](const Data_Room& r) { return r.Id_Room == got; });
+      const bool playing =
+          std::any_of(rooms.begin(), rooms.end(), [&](const Data_Room& r) { return r.Id_Room == got; });
       if (got != want || !playing)
         Fail(kLevelFile, d.LevelIndex, "ListRoomAvailable",
              "a container at " + Vec(p) + " would open the victory door in room " + std::to_string(got) +
@@ -1346,16 +1405,22 @@ class Checker {
   // tutorial board first (the sorter has none) and its difficulties introduced in order.
   void CheckLevelSet() {
     if (c_.levels.ListData.size() < static_cast<size_t>(kPlannedLevels))
-      Fail(kLevelFile, 0, "ListData", "has " + std::to_string(c_.levels.ListData.size()) + " records; the game ships 30");
-    const bool timed = std::any_of(times_.begin(), times_.end(), [](int t) { return t <= kNoTimeLimitAbove; });
-    const bool untimed = std::any_of(times_.begin(), times_.end(), [](int t) { return t > kNoTimeLimitAbove; });
-    if (!timed || !untimed) Fail(kLevelFile, 0, "Time", "some levels need a time limit and some none (above 5000)");
+      Fail(kLevelFile, 0, "ListData",
+           "has " + std::to_string(c_.levels.ListData.size()) + " records; the game ships 30");
+    const bool timed =
+        std::any_of(times_.begin(), times_.end(), [](int t) { return t <= kNoTimeLimitAbove; });
+    const bool untimed =
+        std::any_of(times_.begin(), times_.end(), [](int t) { return t > kNoTimeLimitAbove; });
+    if (!timed || !untimed)
+      Fail(kLevelFile, 0, "Time", "some levels need a time limit and some none (above 5000)");
     for (PUZZLER_TYPE kind : {PUZZLER_TYPE::LOCK_CONTAINER, PUZZLER_TYPE::LOCK_PICKUP_ITEM}) {
-      if (!cageKinds_.count(kind)) Fail(kLevelFile, 0, "ListPuzzler", std::string("no level uses a ") + ToString(kind) + " cage");
+      if (!cageKinds_.count(kind))
+        Fail(kLevelFile, 0, "ListPuzzler", std::string("no level uses a ") + ToString(kind) + " cage");
     }
-    constexpr DifficultLevel kOrder[] = {DifficultLevel::TUTORIAL, DifficultLevel::EASY, DifficultLevel::MEDIUM,
-                                         DifficultLevel::HARD};
-    for (MINIGAME_TYPE game : {MINIGAME_TYPE::SORTER, MINIGAME_TYPE::SIMON, MINIGAME_TYPE::WIRE, MINIGAME_TYPE::PIPE}) {
+    constexpr DifficultLevel kOrder[] = {DifficultLevel::TUTORIAL, DifficultLevel::EASY,
+                                         DifficultLevel::MEDIUM, DifficultLevel::HARD};
+    for (MINIGAME_TYPE game :
+         {MINIGAME_TYPE::SORTER, MINIGAME_TYPE::SIMON, MINIGAME_TYPE::WIRE, MINIGAME_TYPE::PIPE}) {
       const std::string name = ToString(game);
       std::vector<std::pair<int, DifficultLevel>> firsts;  // in difficulty order
       for (DifficultLevel dif : kOrder) {
@@ -1369,12 +1434,14 @@ class Checker {
       const bool tutorial = firsts.front().second == DifficultLevel::TUTORIAL;
       const auto earliest = *std::min_element(firsts.begin(), firsts.end());
       if (game == MINIGAME_TYPE::SORTER) {
-        if (tutorial) Fail(kLevelFile, 0, "ListPuzzler", "the sorter has no tutorial board; do not ask for TUTORIAL");
+        if (tutorial)
+          Fail(kLevelFile, 0, "ListPuzzler", "the sorter has no tutorial board; do not ask for TUTORIAL");
       } else if (!tutorial) {
         Fail(kLevelFile, 0, "ListPuzzler", name + " is never dealt at TUTORIAL difficulty");
       } else if (earliest.second != DifficultLevel::TUTORIAL) {
-        Fail(kLevelFile, 0, "ListPuzzler", name + " first appears at " + ToString(earliest.second) + " on level " +
-                                              std::to_string(earliest.first) + ", before its TUTORIAL board");
+        Fail(kLevelFile, 0, "ListPuzzler",
+             name + " first appears at " + ToString(earliest.second) + " on level " +
+                 std::to_string(earliest.first) + ", before its TUTORIAL board");
       }
       if (!std::is_sorted(firsts.begin(), firsts.end(), [](auto& a, auto& b) { return a.first < b.first; })) {
         std::string message = name + " difficulties are introduced out of order: ";
@@ -1432,7 +1499,7 @@ class Checker {
       }
     }
     std::map<int, std::vector<int>> unreached;  // room id -> start rooms it cannot be reached from
-    std::set<std::pair<int, int>> leaks;         // (open door, room not in play beyond it)
+    std::set<std::pair<int, int>> leaks;        // (open door, room not in play beyond it)
     std::set<int> playingIds;
     for (const Data_Room* r : inPlay) playingIds.insert(r->Id_Room);
     std::vector<char> seen(floors.size());
@@ -1500,8 +1567,8 @@ class Checker {
       int skin;
       const char* kind;
     };
-    constexpr Skin kSkins[] = {{"Blue", 0, "HALT"},    {"Blue", 1, "SEEK"},   {"Blue", 2, "BLUE"},
-                               {"Blue", 3, "RIVOZ"},   {"Green", 0, "GREEN"}, {"Green", 1, "SCREECH"},
+    constexpr Skin kSkins[] = {{"Blue", 0, "HALT"},    {"Blue", 1, "SEEK"},    {"Blue", 2, "BLUE"},
+                               {"Blue", 3, "RIVOZ"},   {"Green", 0, "GREEN"},  {"Green", 1, "SCREECH"},
                                {"Green", 2, "EYES"},   {"Green", 3, "FIGURE"}, {"Orange", 0, "ORANGE"},
                                {"Orange", 1, "GLITCH"}};
     for (const Skin& k : kSkins) {

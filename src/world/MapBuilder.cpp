@@ -20,10 +20,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/TextureLibrary.h"
-#include "src/art/GameTextures.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "src/art/GameTextures.h"
 #include "src/data/DataMaker.h"
 #include "src/minigames/rules/Tablet.h"
 #include "src/world/BlueCage.h"
@@ -169,7 +169,10 @@ engine::Transform* MakeIronLeaf(engine::Scene& scene, engine::GameObject* frame,
 void DressBlueCage(engine::Scene& scene, engine::GameObject* go, const MapBuildOptions& o) {
   auto* cage = go->AddComponent<BlueCage>();
   // Side panels in the parts' unscaled units (the rest pose stretches them 1.415 tall).
-  const glm::vec3 sizes[5] = {{0.12f, 2.3f, 2.4f}, {0.12f, 2.3f, 2.4f}, {2.6f, 2.3f, 0.12f}, {2.6f, 2.3f, 0.12f},
+  const glm::vec3 sizes[5] = {{0.12f, 2.3f, 2.4f},
+                              {0.12f, 2.3f, 2.4f},
+                              {2.6f, 2.3f, 0.12f},
+                              {2.6f, 2.3f, 0.12f},
                               {2.6f, 0.12f, 2.4f}};
   for (int i = 0; i < 5; ++i) {
     engine::GameObject* part = Child(scene, go, "rb_cage" + std::to_string(i + 1));

@@ -25,8 +25,8 @@ std::string ReadShippedRoomFile() {
   const std::string dir = engine::ContentDirectory();
   if (dir.empty()) return "";
   std::string text, error;
-  if (engine::ReadRegularFile(dir + "/" + RoomFile::kFileName, engine::FileLimits::kContent, "content file", text,
-                              error) == engine::ReadStatus::Refused)
+  if (engine::ReadRegularFile(dir + "/" + RoomFile::kFileName, engine::FileLimits::kContent, "content file",
+                              text, error) == engine::ReadStatus::Refused)
     engine::Log::Error("MapController: " + error);
   return text;
 }
@@ -207,7 +207,8 @@ void MapController::ResetAllIronDoor() {
     if (!d.ironDoor) continue;
     d.ironDoor->Reset(false);
     if (d.ironDoor->Tablet) {
-      if (auto* t = d.ironDoor->Tablet->gameObject()->GetComponent<Tablet>()) t->SetupLevelOfDifficult(d.difficulty);
+      if (auto* t = d.ironDoor->Tablet->gameObject()->GetComponent<Tablet>())
+        t->SetupLevelOfDifficult(d.difficulty);
     }
   }
 }

@@ -290,7 +290,8 @@ TEST_F(Minigames, SorterHidesXAndYAndRevealsThemInOrderExceptAHiddenOne) {
   EXPECT_EQ(x, 1);
   EXPECT_EQ(y, 1);
   auto ready = [&] {
-    return std::all_of(s->ListItem.begin(), s->ListItem.end(), [](Sorter_Item* i) { return i->button->IsInteractable(); });
+    return std::all_of(s->ListItem.begin(), s->ListItem.end(),
+                       [](Sorter_Item* i) { return i->button->IsInteractable(); });
   };
   ASSERT_TRUE(g.RunUntil(ready, 3.0f)) << "tiles fade in, then take presses";
   auto tileOf = [&](int n) {
@@ -396,7 +397,8 @@ TEST(MinigameBadInput, LocksThatCannotBeSetUpStayOpenWithAnErrorNamingTheRecord)
   d7->ListIronDoor.push_back({3, 1, 0});  // room 3 has no iron door
   testkit::LogCapture errors;
   ASSERT_TRUE(g.StartLevel(7));
-  EXPECT_TRUE(errors.Contains("level 7 ListPuzzler[0]: room 19 is not in play")) << testing::PrintToString(errors.lines);
+  EXPECT_TRUE(errors.Contains("level 7 ListPuzzler[0]: room 19 is not in play"))
+      << testing::PrintToString(errors.lines);
   EXPECT_TRUE(errors.Contains("level 7 ListPuzzler[1]: minigame 7"));
   EXPECT_TRUE(errors.Contains("level 7 ListIronDoor room 3: no iron door on the map"));
   EXPECT_TRUE(g.gm()->ListCageControllers.empty());

@@ -157,10 +157,13 @@ TEST(ContentValidatorTest, EachBrokenLimitIsReportedWithFileLevelAndField) {
          s.map.orangeCircuit[3] = {-20, 1, -30};
        },
        "orange_circuit[3]"},
-      {"room cut off by a door blocker", [](ContentSet& s) { LevelOf(s, 14).ListIdBlockDoor.push_back(1590); },
+      {"room cut off by a door blocker",
+       [](ContentSet& s) { LevelOf(s, 14).ListIdBlockDoor.push_back(1590); },
        "LevelConfig.json: level 14: ListIdBlockDoor: room 15 cannot be reached from start rooms 1, 2, 3,"},
-      {"open door into a room not in play", [](ContentSet& s) { std::erase(LevelOf(s, 14).ListIdBlockDoor, 1090); },
-       "LevelConfig.json: level 14: ListIdBlockDoor: open door 1090 leads into room 10, which is not in play"},
+      {"open door into a room not in play",
+       [](ContentSet& s) { std::erase(LevelOf(s, 14).ListIdBlockDoor, 1090); },
+       "LevelConfig.json: level 14: ListIdBlockDoor: open door 1090 leads into room 10, which is not in "
+       "play"},
       {"corridors no longer joined",
        [](ContentSet& s) {
          // Room 15 is in play on level 25 only by the corridor ring: part C_N from its neighbours.
@@ -174,14 +177,17 @@ TEST(ContentValidatorTest, EachBrokenLimitIsReportedWithFileLevelAndField) {
       {"wall taken out of a doorway's lintel",
        [](ContentSet& s) {
          std::erase_if(s.map.walls, [](const MapWall& w) {
-           return w.kind == "lintel" && w.box.min.x <= -58.0f && w.box.max.x >= -58.0f && w.box.min.z < -4.0f &&
-                  w.box.max.z > -4.0f;
+           return w.kind == "lintel" && w.box.min.x <= -58.0f && w.box.max.x >= -58.0f &&
+                  w.box.min.z < -4.0f && w.box.max.z > -4.0f;
          });
        },
        "map.json: R19.walls: no lintel above door 1990"},
-      {"door at an angle", [](ContentSet& s) { s.map.doors[2].yaw = 45.0f; }, "doors.290.yaw: 45 is not 0 or 90"},
+      {"door at an angle", [](ContentSet& s) { s.map.doors[2].yaw = 45.0f; },
+       "doors.290.yaw: 45 is not 0 or 90"},
       {"terminal away from its door",
-       [](ContentSet& s) { s.map.ironDoors[1].tablet.position = {-20, 0, -30}; },
+       [](ContentSet& s) {
+         s.map.ironDoors[1].tablet.position = {-20, 0, -30};
+       },
        "iron_doors.14.Tablet: is not beside its door"},
       {"item on a container spot",
        [](ContentSet& s) {
@@ -190,17 +196,22 @@ TEST(ContentValidatorTest, EachBrokenLimitIsReportedWithFileLevelAndField) {
        },
        "R5.markers.ListDropItemPos: (-25, 0, -15.5) and ListContainerPos"},
       {"cage spot near another room's container",
-       [](ContentSet& s) { s.map.rooms[1].markers.ListCageControllerPos[1] = {-30.0f, 0.0f, -35.0f}; },
+       [](ContentSet& s) {
+         s.map.rooms[1].markers.ListCageControllerPos[1] = {-30.0f, 0.0f, -35.0f};
+       },
        "lies within 7.5 of room 2's cage spot"},
       {"review flight misses the monsters",
        [](ContentSet& s) { s.map.cameraPaths[3].rotateAroundEndEuler.y = 190.0f; },
        "camera_paths[3]: does not sweep over Level4BlueStart"},
-      {"level without time", [](ContentSet& s) { LevelOf(s, 5).Time = 0; }, "level 5: Time: must be positive"},
-      {"more items than the container holds", [](ContentSet& s) { LevelOf(s, 20).ListPickupItem[0].Number = 7; },
+      {"level without time", [](ContentSet& s) { LevelOf(s, 5).Time = 0; },
+       "level 5: Time: must be positive"},
+      {"more items than the container holds",
+       [](ContentSet& s) { LevelOf(s, 20).ListPickupItem[0].Number = 7; },
        "level 20: ListPickupItem[0].Number: 7 exceed the container's 6 slots"},
       {"iron door also blocked", [](ContentSet& s) { LevelOf(s, 8).ListIdBlockDoor.push_back(1190); },
        "level 8: ListIronDoor[0]: iron door 11 is also blocked"},
-      {"ceiling cage over its slots", [](ContentSet& s) { LevelOf(s, 6).ListPuzzler[0].ListPickupItem[0].Number = 4; },
+      {"ceiling cage over its slots",
+       [](ContentSet& s) { LevelOf(s, 6).ListPuzzler[0].ListPickupItem[0].Number = 4; },
        "holds 4 items; the cage has 3 slots"},
       {"two Orange bodies", [](ContentSet& s) { LevelOf(s, 12).ListMonster.push_back(MONSTER_TYPE::GLITCH); },
        "level 12: ListMonster: two Orange-bodied entries"},
