@@ -6,6 +6,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -57,8 +61,19 @@ void JsonLinesAnalyticsSink::LogEvent(std::string_view name,
     std::error_code ec;
     if (std::filesystem::is_directory(path_, ec)) return Fail("is a directory");
     auto f = std::make_unique<File>();
-    f->fp = std::fopen(path_.c_str(), "ab");
-    if (!f->fp) return Fail("cannot be opened for appending");
+    // Never through a link (a planted one would append outside the data directory), and only to
+    // a regular file (a FIFO would block the game).
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd >= 0) ::close(fd);
+      return Fail("cannot be opened for appending (it must be a regular file, not a link)");
+    }
+    f->fp = ::fdopen(fd, "ab");
+    if (!f->fp) {
+      ::close(fd);
+      return Fail("cannot be opened for appending");
+    }
     file_ = std::move(f);
   }
   nlohmann::ordered_json params = nlohmann::ordered_json::object();

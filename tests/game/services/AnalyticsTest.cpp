@@ -1,6 +1,8 @@
 // Analytics: JSON-lines files round trip, the level parameter, the clear-time name, constraints, bad files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -81,6 +83,23 @@ TEST(AnalyticsTest, AnUnwritableFileWarnsOnceAndDropsEvents) {
     EXPECT_EQ(log.CountContaining("events are dropped", engine::LogLevel::Warning) - before, 1) << bad;
   }
   EXPECT_FALSE(fs::exists(dir.path / "missing-dir"));
+}
+
+TEST(AnalyticsTest, APlantedLinkOrFifoIsNeverWrittenThrough) {
+  DataDir dir;
+  LogCapture log;
+  const fs::path outside = dir.path / "outside.txt";
+  std::ofstream(outside) << "keep";
+  fs::create_symlink(outside, dir.path / "analytics.jsonl");
+  ASSERT_EQ(::mkfifo((dir.path / "attribution.jsonl").c_str(), 0644), 0);
+  for (const char* name : {"analytics.jsonl", "attribution.jsonl"}) {
+    JsonLinesAnalyticsSink sink((dir.path / name).string());
+    sink.LogEvent("play_level", {{"level", "level_1"}});  // the FIFO would block here
+    EXPECT_TRUE(sink.failed()) << name;
+  }
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep");
+  EXPECT_EQ(log.CountContaining("events are dropped", engine::LogLevel::Warning), 2);
 }
 
 TEST(AnalyticsTest, ClearTimeNameAndLevelValue) {
