@@ -11,7 +11,7 @@ enum class ReadStatus { Ok, Missing, Refused };
 
 /// Size caps per kind of file, far above what the shipped or saved files need.
 struct FileLimits {
-  static constexpr std::size_t kPrefs = 1u << 20;          // 1 MiB
+  static constexpr std::size_t kPrefs = 1u << 20;           // 1 MiB
   static constexpr std::size_t kRemoteConfig = 256u << 10;  // 256 KiB
   static constexpr std::size_t kSettings = 256u << 10;      // 256 KiB
   static constexpr std::size_t kContent = 16u << 20;        // 16 MiB: map, levels, monsters, rooms

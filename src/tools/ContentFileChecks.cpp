@@ -46,8 +46,9 @@ void CheckSounds(const std::string& contentDir, std::vector<ContentProblem>& out
     out.push_back({kSoundsFile, 0, "file", error.empty() ? path + ": not found" : error});
     return;
   }
-  const nlohmann::json doc = engine::JsonDepthWithin(text) ? nlohmann::json::parse(text, nullptr, false)
-                                                           : nlohmann::json(nlohmann::json::value_t::discarded);
+  const nlohmann::json doc = engine::JsonDepthWithin(text)
+                                 ? nlohmann::json::parse(text, nullptr, false)
+                                 : nlohmann::json(nlohmann::json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
     out.push_back({kSoundsFile, 0, "file", "not a JSON object"});
     return;
@@ -78,7 +79,8 @@ void CheckSounds(const std::string& contentDir, std::vector<ContentProblem>& out
     for (const auto& [name, file] : doc.at("clips").items()) checkFile("clips." + name, file);
   }
   if (doc.contains("loops") && doc.at("loops").is_array()) {
-    for (size_t i = 0; i < doc.at("loops").size(); ++i) checkFile("loops[" + std::to_string(i) + "]", doc.at("loops")[i]);
+    for (size_t i = 0; i < doc.at("loops").size(); ++i)
+      checkFile("loops[" + std::to_string(i) + "]", doc.at("loops")[i]);
   }
 }
 
@@ -95,8 +97,10 @@ void CheckMonsterSpeeds(const MonsterConfigTable& monsters, std::vector<ContentP
     for (const auto& r : e.config.dataList) {
       const std::string where = e.name + " level " + std::to_string(r.LevelIndex);
       if (r.Speed_Normal > kMaxMonsterSpeed || r.Speed_Boost > kMaxMonsterSpeed)
-        out.push_back({kFile, 0, where, "a speed above " + std::to_string(static_cast<int>(kMaxMonsterSpeed)) + " m/s"});
-      if (r.Speed_Boost < r.Speed_Normal) out.push_back({kFile, 0, where, "Speed_Boost is below Speed_Normal"});
+        out.push_back({kFile, 0, where,
+                       "a speed above " + std::to_string(static_cast<int>(kMaxMonsterSpeed)) + " m/s"});
+      if (r.Speed_Boost < r.Speed_Normal)
+        out.push_back({kFile, 0, where, "Speed_Boost is below Speed_Normal"});
     }
   }
 }

@@ -35,20 +35,36 @@ TEST(ContentFileChecksTest, BrokenServicesSoundsAndSpeedsAreEachReported) {
     const char* expected;
   };
   const Case cases[] = {
-      {"no services file", [](const fs::path& d) { fs::remove(d / "services.json"); }, "services.json: file:"},
-      {"services not JSON", [](const fs::path& d) { std::ofstream(d / "services.json") << "{"; }, "services.json: services: not a JSON object"},
-      {"bad fill rate", [&](const fs::path& d) { rewrite(d / "services.json", "\"fill_rate\"", "\"fill_rate\": 7, \"x\""); },
+      {"no services file", [](const fs::path& d) { fs::remove(d / "services.json"); },
+       "services.json: file:"},
+      {"services not JSON", [](const fs::path& d) { std::ofstream(d / "services.json") << "{"; },
+       "services.json: services: not a JSON object"},
+      {"bad fill rate",
+       [&](const fs::path& d) { rewrite(d / "services.json", "\"fill_rate\"", "\"fill_rate\": 7, \"x\""); },
        "house_ads.fill_rate must be a number in [0, 1]"},
-      {"no sound manifest", [](const fs::path& d) { fs::remove(d / "audio" / "sounds.json"); }, "audio/sounds.json: file:"},
-      {"a sound type missing", [&](const fs::path& d) { rewrite(d / "audio" / "sounds.json", "\"CLICK\"", "\"CLICKX\""); },
+      {"no sound manifest", [](const fs::path& d) { fs::remove(d / "audio" / "sounds.json"); },
+       "audio/sounds.json: file:"},
+      {"a sound type missing",
+       [&](const fs::path& d) { rewrite(d / "audio" / "sounds.json", "\"CLICK\"", "\"CLICKX\""); },
        "sound_types.CLICK: missing"},
-      {"a named file missing", [](const fs::path& d) { fs::remove(d / "audio" / "win.ogg"); }, "sound_types.WIN: audio/win.ogg"},
-      {"a file that is not audio", [](const fs::path& d) { std::ofstream(d / "audio" / "footstep.ogg", std::ios::trunc) << "not audio at all"; },
+      {"a named file missing", [](const fs::path& d) { fs::remove(d / "audio" / "win.ogg"); },
+       "sound_types.WIN: audio/win.ogg"},
+      {"a file that is not audio",
+       [](const fs::path& d) {
+         std::ofstream(d / "audio" / "footstep.ogg", std::ios::trunc) << "not audio at all";
+       },
        "clips.footstep: audio/footstep.ogg: neither WAV nor Ogg"},
-      {"a loop missing", [](const fs::path& d) { fs::remove(d / "audio" / "monster_growl.ogg"); }, "audio/monster_growl.ogg"},
-      {"a runaway speed", [&](const fs::path& d) { rewrite(d / "MonsterConfig.json", "\"Speed_Boost\": ", "\"Speed_Boost\": 400"); },
+      {"a loop missing", [](const fs::path& d) { fs::remove(d / "audio" / "monster_growl.ogg"); },
+       "audio/monster_growl.ogg"},
+      {"a runaway speed",
+       [&](const fs::path& d) {
+         rewrite(d / "MonsterConfig.json", "\"Speed_Boost\": ", "\"Speed_Boost\": 400");
+       },
        "a speed above 12 m/s"},
-      {"a slow boost", [&](const fs::path& d) { rewrite(d / "MonsterConfig.json", "\"Speed_Boost\": 3.0", "\"Speed_Boost\": 1.0"); },
+      {"a slow boost",
+       [&](const fs::path& d) {
+         rewrite(d / "MonsterConfig.json", "\"Speed_Boost\": 3.0", "\"Speed_Boost\": 1.0");
+       },
        "Speed_Boost is below Speed_Normal"},
   };
   for (const Case& c : cases) {

@@ -41,7 +41,8 @@ TEST(CommandLineTest, OptionsThatWouldBeIgnoredAreErrors) {
 
 TEST(CommandLineTest, ToolOptionsReachTheToolAndAreInTheHelp) {
   std::string error;
-  auto cl = game::ParseCommandLine({"tools", "map-picture", "out.png", "--content", "dir", "--scale", "4"}, error);
+  auto cl =
+      game::ParseCommandLine({"tools", "map-picture", "out.png", "--content", "dir", "--scale", "4"}, error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->tool, (Args{"map-picture", "out.png", "--content", "dir", "--scale", "4"}));
   const std::string usage = game::UsageText();

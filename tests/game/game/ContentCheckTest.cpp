@@ -34,7 +34,9 @@ struct ContentCopy {
 
 TEST(ContentCheckTest, BadContentIsRefusedNamingTheFileAndTheRule) {
   std::string fewLevels = R"({"ListData":[)";
-  for (int i = 1; i <= 5; ++i) fewLevels += (i > 1 ? "," : "") + std::string(R"({"LevelIndex":)") + std::to_string(i) + R"(,"SetupSpawnPlayer":{}})";
+  for (int i = 1; i <= 5; ++i)
+    fewLevels += (i > 1 ? "," : "") + std::string(R"({"LevelIndex":)") + std::to_string(i) +
+                 R"(,"SetupSpawnPlayer":{}})";
   fewLevels += "]}";
   struct Case {
     const char* name;
@@ -43,15 +45,20 @@ TEST(ContentCheckTest, BadContentIsRefusedNamingTheFileAndTheRule) {
   };
   const Case cases[] = {
       {"no-map", [](const ContentCopy& c) { fs::remove(c.dir / "map.json"); }, "map.json: file:"},
-      {"no-levels", [](const ContentCopy& c) { fs::remove(c.dir / "LevelConfig.json"); }, "LevelConfig.json: file:"},
+      {"no-levels", [](const ContentCopy& c) { fs::remove(c.dir / "LevelConfig.json"); },
+       "LevelConfig.json: file:"},
       {"no-rooms", [](const ContentCopy& c) { fs::remove(c.dir / "Data_Room"); }, "Data_Room: file:"},
-      {"bad-monsters", [](const ContentCopy& c) { c.Write("MonsterConfig.json", "{"); }, "MonsterConfig.json: file:"},
+      {"bad-monsters", [](const ContentCopy& c) { c.Write("MonsterConfig.json", "{"); },
+       "MonsterConfig.json: file:"},
       {"bad-room-file", [](const ContentCopy& c) { c.Write("Data_Room", "{}"); }, "Data_Room: file:"},
-      {"few-levels", [&](const ContentCopy& c) { c.Write("LevelConfig.json", fewLevels); }, "levels.index: 5 level records"},
+      {"few-levels", [&](const ContentCopy& c) { c.Write("LevelConfig.json", fewLevels); },
+       "levels.index: 5 level records"},
       {"not-ours", [](const ContentCopy& c) { fs::remove(c.dir / engine::ContentMarker()); }, "marker file"},
-      {"empty", [](const ContentCopy& c) {
+      {"empty",
+       [](const ContentCopy& c) {
          for (auto& e : fs::directory_iterator(c.dir)) fs::remove_all(e.path());
-       }, "marker file"},
+       },
+       "marker file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
