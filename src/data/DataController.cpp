@@ -3,12 +3,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <filesystem>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 
@@ -46,24 +45,19 @@ std::string DataController::GetFilePath(const std::string& fileName) {
 
 void DataController::WriteToFile(const std::string& fileName, const std::string& data) {
   const std::string path = GetFilePath(fileName);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw Error("DataController: cannot create " + path + ": " + std::strerror(errno));
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  out.close();
-  if (!out) throw Error("DataController: cannot write " + path);
+  // Replaced whole through a temporary file: a crash keeps the old text, and a link planted at
+  // `path` is replaced, never written through.
+  std::string error;
+  if (!engine::ReplaceFile(path, data, error)) throw Error("DataController: " + error);
 }
 
 std::string DataController::ReadFromFile(const std::string& fileName) {
   const std::string path = GetFilePath(fileName);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    engine::Log::Warning("File not found!");
-    return "";
+  std::string text, error;
+  switch (engine::ReadRegularFile(path, engine::FileLimits::kContent, "data file", text, error)) {
+    case engine::ReadStatus::Missing: engine::Log::Warning("File not found!"); return "";
+    case engine::ReadStatus::Refused: throw Error("DataController: " + error);
+    case engine::ReadStatus::Ok: break;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("DataController: cannot open " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw Error("DataController: cannot read " + path);
-  return text.str();
+  return text;
 }

@@ -1,7 +1,11 @@
 // The data-directory file operations: replace on write, the missing-file warning, refused names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -63,6 +67,19 @@ TEST_F(DataControllerTest, NamesThatWouldLeaveTheDirectoryAreRefused) {
   }
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape"));
   EXPECT_TRUE(fs::is_empty(dir_ / "inner"));
+}
+
+TEST_F(DataControllerTest, LinksAreReplacedNotWrittenThroughAndAFifoIsRefused) {
+  const fs::path outside = dir_.parent_path() / ("hb-dc-outside-" + std::to_string(::getpid()));
+  std::ofstream(outside) << "keep";
+  fs::create_symlink(outside, dir_ / "Data_Room");
+  DataController::WriteToFile("Data_Room", "new");
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep");
+  EXPECT_EQ(DataController::ReadFromFile("Data_Room"), "new");
+  fs::remove(outside);
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  EXPECT_THROW(DataController::ReadFromFile("pipe"), DataController::Error);  // never blocks
 }
 
 TEST(DataControllerNoDirectoryTest, WithoutADataDirectoryNothingIsWritten) {
