@@ -38,6 +38,9 @@ class LineRenderer : public Component {
   float endWidth = 0.1f;
   glm::vec4 startColor{1.0f};
   glm::vec4 endColor{1.0f};
+  /// Offset of the line's pattern: x runs along the line (one unit per metre), y across it.
+  /// Animating it makes the pattern flow.
+  glm::vec2 textureOffset{0.0f};
 
  protected:
   void OnEnable() override;

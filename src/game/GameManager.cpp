@@ -21,6 +21,10 @@
 #include "src/game/WorldTemplates.h"
 #include "src/minigames/rules/IMinigameHost.h"
 #include "src/minigames/rules/Tablet.h"
+#include "src/monsters/Blue.h"
+#include "src/monsters/Green.h"
+#include "src/monsters/MonsterTemplates.h"
+#include "src/monsters/Orange.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
@@ -33,6 +37,7 @@
 #include "src/ui/pfb_GamePlay.h"
 #include "src/ui/pfb_JoystickController.h"
 #include "src/world/CageController.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
@@ -85,6 +90,7 @@ void GameManager::Init() {
   // Current before the player is built: the world objects made here may ask the game.
   MakeCurrent();
   WorldTemplates::RegisterAll(engine());
+  MonsterTemplates::RegisterAll(engine());
   engine::GameObject* body = Utils::ResourcesLoad("MainCharacter");
   PlayerController = body ? body->GetComponent<::PlayerController>() : nullptr;
   if (!PlayerController) {
@@ -334,11 +340,15 @@ engine::Routine GameManager::CountTimeClear() {
 }
 
 void GameManager::StopAllMonster() {
-  // The monsters' navigation agents are switched off here once the monsters join.
+  for (Monster* m : listMonters) {
+    if (m) m->SetEnableNavMeshAgent(false);
+  }
 }
 
 void GameManager::ReloadSkin() {
-  // Each monster's LoadSkin runs here once the monsters join.
+  for (Monster* m : listMonters) {
+    if (m) m->LoadSkin();
+  }
 }
 
 void GameManager::CheatWin() {
@@ -350,7 +360,9 @@ void GameManager::CheatWin() {
 }
 
 void GameManager::Cheat_DisableAllMonste() {
-  // Deactivates every monster of listMonters once the monsters join.
+  for (Monster* m : listMonters) {
+    if (m) m->gameObject()->SetActive(false);
+  }
 }
 
 // ---------------------------------------------------------------- level assembly
@@ -418,29 +430,75 @@ void GameManager::LoadMonsters() {
   StopOrangeTimer();
   if (!_CurrentData) return;
   for (MONSTER_TYPE t : _CurrentData->ListMonster) {
-    if (static_cast<int>(t) > 10) continue;
-    switch (t) {
-      case MONSTER_TYPE::GREEN:
-      case MONSTER_TYPE::SCREECH:
-      case MONSTER_TYPE::EYES:
-      case MONSTER_TYPE::FIGURE:
-        // The pooled "Green" joins here with the monsters: ReloadSpawnPosition, show, skin, listed.
-        break;
-      case MONSTER_TYPE::BLUE:
-      case MONSTER_TYPE::HALT:
-      case MONSTER_TYPE::SEEK:
-      case MONSTER_TYPE::RIVOZ:
-        // The pooled "Blue" joins here with the monsters, as Green above.
-        break;
-      case MONSTER_TYPE::ORANGE:
-      case MONSTER_TYPE::GLITCH:
-        // The pooled "Orange" joins listMonters here (unplaced, hidden) with the monsters.
-        SetTimeToActiveOrange(t);
-        break;
-      case MONSTER_TYPE::PURPLE:
-        break;
+    const int value = static_cast<int>(t);
+    if (value < 0 || value > 10) {
+      engine::Log::Error("GameManager: unknown monster kind " + std::to_string(value) +
+                         " in the level record; the level goes on without it.");
+      continue;
     }
+    if (t == MONSTER_TYPE::PURPLE) continue;
+    SpawnMonster(t);
   }
+}
+
+bool GameManager::SpawnMonster(MONSTER_TYPE t) {
+  ObjectPooling* pool = ObjectPooling::Instance();
+  const char* kindName = ToString(t);
+  auto fromPool = [&](const char* poolName) -> engine::GameObject* {
+    engine::GameObject* go = pool ? pool->GetPooledObject(poolName) : nullptr;
+    if (!go) {
+      engine::Log::Error(std::string("GameManager: the pool has no \"") + poolName + "\" template; the level goes on without the " +
+                         kindName + ".");
+    }
+    return go;
+  };
+  switch (t) {
+    case MONSTER_TYPE::GREEN:
+    case MONSTER_TYPE::SCREECH:
+    case MONSTER_TYPE::EYES:
+    case MONSTER_TYPE::FIGURE: {
+      engine::GameObject* go = fromPool("Green");
+      Green* green = go ? go->GetComponent<Green>() : nullptr;
+      if (!green) return false;
+      if (!green->ReloadSpawnPosition()) return false;
+      go->SetActive(true);
+      green->ChangeSkinByType(t);
+      listMonters.push_back(green);
+      return true;
+    }
+    case MONSTER_TYPE::BLUE:
+    case MONSTER_TYPE::HALT:
+    case MONSTER_TYPE::SEEK:
+    case MONSTER_TYPE::RIVOZ: {
+      engine::GameObject* go = fromPool("Blue");
+      Blue* blue = go ? go->GetComponent<Blue>() : nullptr;
+      if (!blue) return false;
+      if (!blue->ReloadSpawnPosition()) return false;
+      go->SetActive(true);
+      blue->ChangeSkinByType(t);
+      listMonters.push_back(blue);
+      return true;
+    }
+    case MONSTER_TYPE::ORANGE:
+    case MONSTER_TYPE::GLITCH: {
+      const MapController* map = MapController::Existing();
+      if (!map || map->OrangeCircuit.size() < 2) {
+        engine::Log::Error(std::string("GameManager: the map has no Orange circuit; the level goes on without the ") +
+                           kindName + ".");
+        return false;
+      }
+      engine::GameObject* go = fromPool("Orange");
+      Orange* orange = go ? go->GetComponent<Orange>() : nullptr;
+      if (!orange) return false;
+      orange->DestinationList = map->OrangeCircuit;
+      listMonters.push_back(orange);
+      SetTimeToActiveOrange(t);
+      return true;
+    }
+    case MONSTER_TYPE::PURPLE:
+      break;
+  }
+  return false;
 }
 
 void GameManager::LoadContainers() {
@@ -608,7 +666,16 @@ void GameManager::LoadConfig() {
   if (level == 8) {
     LoadConfigIronDoorTutorial();
   } else if (level == 15) {
-    // The first BLUE monster moves into its cage in room 18 here once the monsters join.
+    MapController* map = MapController::Instance();
+    for (Monster* m : listMonters) {
+      auto* blue = dynamic_cast<Blue*>(m);
+      if (!blue || blue->_TYPE != MONSTER_TYPE::BLUE) continue;
+      blue->gameObject()->SetActive(false);
+      if (map) blue->transform()->SetPosition(map->GetBluePositionInARoom(18));
+      blue->gameObject()->SetActive(true);
+      blue->isInCage = true;
+      break;
+    }
   }
 }
 
@@ -702,7 +769,10 @@ void ReturnToPool(std::vector<T*>& list) {
 void GameManager::DeactiveDropItems() { ReturnToPool(listDropItems); }
 
 void GameManager::DeactiveMonters() {
-  // The active flame line and every monster of listMonters are hidden here once they join.
+  if (Flame_Line* line = scene().FindObjectOfType<Flame_Line>()) line->gameObject()->SetActive(false);
+  for (Monster* m : listMonters) {
+    if (m) m->gameObject()->SetActive(false);
+  }
   listMonters.clear();
 }
 
@@ -769,12 +839,19 @@ void GameManager::StopOrangeTimer() {
   OrangeTimeTween = {};
 }
 
-void GameManager::OrangeTick(MONSTER_TYPE /*type*/, bool reviewOnly) {
+void GameManager::OrangeTick(MONSTER_TYPE type, bool reviewOnly) {
   const GAME_STATE needed = reviewOnly ? GAME_STATE::INREVIEW : GAME_STATE::RUNNING;
   if (m_game_state != needed) return;
   timeToActiveOrange -= 1.0f;
   if (timeToActiveOrange > 0.0f) return;
-  // The pooled "Flame_Line" is skinned for the type and shown here once the Orange monster joins.
+  ObjectPooling* pool = ObjectPooling::Instance();
+  engine::GameObject* go = pool ? pool->GetPooledObject("Flame_Line") : nullptr;
+  if (Flame_Line* line = go ? go->GetComponent<Flame_Line>() : nullptr) {
+    line->ChangeSkinByType(type);
+    go->SetActive(true);
+  } else {
+    engine::Log::Error("GameManager: the pool has no \"Flame_Line\" template; no Orange comes.");
+  }
   timeToActiveOrange = kOrangeIdleTime;
 }
 
@@ -790,6 +867,20 @@ void GameManager::ReviewOrange(MONSTER_TYPE type) {
   StopOrangeTimer();
   OrangeTimeTween = engine().timers().Delay(
       1.0f, [this, type] { OrangeTick(type, true); }, engine::Clock::Real, this);
+}
+
+// ---------------------------------------------------------------- what the monsters ask
+
+const LevelConfig::Iron_Door_Data* GameManager::NextIronDoorForBlue() {
+  if (!_CurrentData || IronDoorCoeff < 0 || IronDoorCoeff >= static_cast<int>(_CurrentData->ListIronDoor.size()))
+    return nullptr;
+  return &_CurrentData->ListIronDoor[static_cast<size_t>(IronDoorCoeff++)];
+}
+
+void GameManager::HideMinigamePanel() {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_PanelPuzzllerGames && ui->pfb_PanelPuzzllerGames->gameObject()->activeInHierarchy())
+    ui->pfb_PanelPuzzllerGames->ActiveNormalPopup(false);
 }
 
 // ---------------------------------------------------------------- lookups

@@ -34,9 +34,6 @@ class PlayerController;
 /// configuration and makes the tutorial controller. Lives for the whole run.
 class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public IEndGame, public IEndState {
  public:
-  /// Orange countdown at level start, seconds of RUNNING time (the "never" value is
-  /// IGameFlow::kOrangeIdleTime).
-  static constexpr float kOrangeStartTime = 90.0f;
   /// timeClear at a start request: the start transition and countdown take about 10 seconds.
   static constexpr float kTimeClearAtStart = -10.0f;
   /// GetRoomForPlayer gives up after this many draws of rooms behind iron doors (the draw-again
@@ -131,6 +128,8 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   void AddCompassMarker(PointMaker* marker) override;
   void ShowBoxingButton(bool boxing) override;
   void ClearSpeedBooster() override;
+  const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() override;
+  void HideMinigamePanel() override;
 
   Container_Parent* GetContainerByType(PICKUP_ITEM_TYPE type) const;
   DropItem* GetDropItemByType(PICKUP_ITEM_TYPE type);
@@ -153,6 +152,8 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   /// One Orange tick: counts down while RUNNING; at 0 the flame line comes out.
   void OrangeTick(MONSTER_TYPE type, bool reviewOnly);
   void SpawnDropItem(PICKUP_ITEM_TYPE type, const glm::vec3& position);
+  /// One monster of `type` from the pool, placed and shown; false (logged) when it cannot be.
+  bool SpawnMonster(MONSTER_TYPE type);
   void StopOrangeTimer();
   EventSubscription onEndGame_, onSetEndState_;
 };

@@ -427,6 +427,11 @@ std::vector<ObjectPooling::ObjectPoolItems> PoolEntries() {
       {"PopupText", 3, "PopupText", true},
       {"TutorialArrow", 1, "TutorialArrow", true},
       {"CageController", 2, "CageController", true},
+      // Monster bodies (their templates are registered with the monsters).
+      {"Blue", 3, "Blue", true},
+      {"Green", 2, "Green", true},
+      {"Orange", 1, "Orange", true},
+      {"Flame_Line", 1, "Flame_Line", true},
   };
 }
 

@@ -13,6 +13,8 @@
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
+#include "src/monsters/Monster.h"
+#include "src/services/SoundManager.h"
 #include "src/world/IGameFlow.h"
 #include "src/world/MapDefinition.h"
 
@@ -108,11 +110,37 @@ void CameraController::OnStartGame(const LevelConfig::Data* /*data*/) {
   ActiveBrain(true);
 }
 
-void CameraController::OnArrested(Monster* /*monster*/) {
+void CameraController::OnArrested(Monster* monster) {
   ActiveBrain(false);
   StopAnim();
   if (IGameFlow* game = IGameFlow::Current()) game->ResetTimeOrange(IGameFlow::kOrangeIdleTime);
-  // The catcher's death view and death sound join here with the monsters.
+  if (!monster) return;
+  SoundManager::SoundType sound = SoundManager::DEAD_BY_BLUE;
+  switch (monster->_TYPE) {
+    case MONSTER_TYPE::GREEN:
+    case MONSTER_TYPE::SCREECH:
+    case MONSTER_TYPE::EYES:
+    case MONSTER_TYPE::FIGURE:
+      sound = SoundManager::DEAD_BY_GREEN;
+      break;
+    case MONSTER_TYPE::BLUE:
+    case MONSTER_TYPE::HALT:
+    case MONSTER_TYPE::SEEK:
+    case MONSTER_TYPE::RIVOZ:
+      sound = SoundManager::DEAD_BY_BLUE;
+      break;
+    case MONSTER_TYPE::ORANGE:
+    case MONSTER_TYPE::GLITCH:
+      sound = SoundManager::DEAD_BY_ORANGE;
+      break;
+    default:
+      return;
+  }
+  if (monster->DeadView) {
+    transform()->SetPosition(monster->DeadView->position());
+    transform()->SetRotation(monster->DeadView->rotation());
+  }
+  if (SoundManager* s = SoundManager::Existing()) s->PlayAudioClip(sound, true);
 }
 
 void CameraController::StopAnim() {

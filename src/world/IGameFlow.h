@@ -1,8 +1,8 @@
 // The world's one way up to the game's front: what it asks of the game controller and the screens.
 #pragma once
 #include "src/data/Enums.h"
+#include "src/data/LevelConfig.h"
 
-class LevelConfig;
 class PointMaker;
 
 /// Implemented by the game controller, which makes itself current when it is created. World
@@ -13,6 +13,8 @@ class IGameFlow {
  public:
   /// The Orange countdown's "never" value, set once the flame line is out or the player is caught.
   static constexpr float kOrangeIdleTime = 5000.0f;
+  /// The Orange countdown at a level's start and after the Orange leaves, seconds of RUNNING time.
+  static constexpr float kOrangeStartTime = 90.0f;
 
   /// The live game, or null.
   static IGameFlow* Current() { return current_; }
@@ -30,6 +32,11 @@ class IGameFlow {
   virtual void ShowBoxingButton(bool boxing) = 0;
   /// Drops the speed booster the player holds.
   virtual void ClearSpeedBooster() = 0;
+  /// The iron-door record for the next Blue placed in this level, advancing the level's counter
+  /// only when there is one; null once every record is handed out (or there are none).
+  virtual const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() = 0;
+  /// Closes the minigame panel when it is shown (a Blue saw the player).
+  virtual void HideMinigamePanel() = 0;
 
  protected:
   IGameFlow() = default;

@@ -409,6 +409,8 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     controller->ListDoorBlocker = built.blockers;
     controller->ListIronDoors = orderedIron;
     controller->BlueCage = built.blueCage->transform();
+    controller->OrangeCircuit = map.orangeCircuit;
+    controller->FlameLine = map.flameLine;
     go->SetActive(true);
     built.controller = MapController::Existing() == controller ? controller : nullptr;
     if (!built.controller)

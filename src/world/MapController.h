@@ -46,6 +46,10 @@ class MapController : public MonoSingleton<MapController> {
   std::vector<Iron_Door> ListIronDoors;
   std::vector<Room_DropItem_Empty> room_DropItem_Empties;
   engine::Transform* BlueCage = nullptr;
+  /// The Orange's circuit and the drawn flame line along it, as the map authors them (empty when
+  /// the map has none: the level then goes without its Orange).
+  std::vector<glm::vec3> OrangeCircuit;
+  std::vector<glm::vec3> FlameLine;
 
   /// Parses DataRoom into ListRoom (an unreadable text is logged and leaves ListRoom empty).
   void InitDataMap();

@@ -15,6 +15,8 @@
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
 #include "src/game/WorldTemplates.h"
+#include "src/monsters/MonsterTemplates.h"
+#include "src/monsters/Orange.h"
 #include "src/ui/PanelTemplates.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/VictoryDoor.h"
@@ -30,6 +32,7 @@ class LevelWorld : public SmallWorld {
     sound = eng.scene().CreateGameObject("SoundManager")->AddComponent<SoundManager>();
     sound->LoadClips(engine::ContentDirectory());
     WorldTemplates::RegisterAll(eng);
+    MonsterTemplates::RegisterAll(eng);
     // The screens register their pooled pieces (carried-items entries, notices); these worlds
     // have no screens, yet the pool's entries name them.
     RegisterScreenTemplates(eng.resources());
@@ -44,6 +47,8 @@ class LevelWorld : public SmallWorld {
     mo.roomFileText = RoomFile::Write(rooms);
     built = MapBuilder::Build(eng.scene(), def, mo);
     map = built.controller;
+    // The hand-made rooms lie on the shipped map's circuit coordinates' plane: the Orange gets it.
+    map->OrangeCircuit.assign(Orange::kCircuit.begin(), Orange::kCircuit.end());
     gm = Utils::ResourcesLoad("GameManager")->GetComponent<GameManager>();
     player = PlayerController::Existing();
   }

@@ -27,6 +27,8 @@ class RecordingFlow : public IGameFlow {
   void AddCompassMarker(PointMaker* /*marker*/) override { ++markers; }
   void ShowBoxingButton(bool boxing) override { boxButton.push_back(boxing); }
   void ClearSpeedBooster() override { ++speedCleared; }
+  const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() override { return nullptr; }
+  void HideMinigamePanel() override {}
 
   GAME_STATE state = GAME_STATE::RUNNING;
   ::LevelConfig config;
