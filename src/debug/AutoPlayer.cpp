@@ -31,6 +31,9 @@
 #include "src/game/TimeController.h"
 #include "src/minigames/MinigameBoard.h"
 #include "src/minigames/rules/Tablet.h"
+#include "src/monsters/Blue.h"
+#include "src/monsters/Green.h"
+#include "src/monsters/Orange.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
@@ -77,6 +80,31 @@ constexpr float kRetreatFactor = 2.0f;
 constexpr float kEscapeRange = 1.5f;
 constexpr float kEscapeDistance = 3.2f;
 constexpr float kEscapeSeconds = 3.0f;
+// Monsters: the bot sees one within this range when nothing stands between (their marks glow).
+constexpr float kSightOfMonsters = 14.0f;
+// Steps are heard this far, through doors and round corners.
+constexpr float kHearing = 8.0f;
+// A chasing Blue or Orange is run from within this range; any monster this close is stepped away
+// from; a Green (slow, blind) only when this close.
+constexpr float kChaseFleeRange = 9.0f;
+constexpr float kCloseRange = 3.0f;
+constexpr float kGreenRange = 3.0f;
+// An unaware Blue (or an Orange that halts for a hider) this close sends the bot into the box,
+// where it stays until none has been in sight for this long.
+constexpr float kHideRange = 12.0f;
+// The box is left only with no hunter within this range, nor one in range turned towards the body
+// (the cosine of its angle off the hunter's facing above this: within about 70 degrees).
+constexpr float kLeaveNear = 5.0f;
+constexpr float kFacingDot = 0.34f;
+// The planned walk counts as leading away from a threat when it heads at least this far off it
+// (the cosine of the angle between the two directions stays below this).
+constexpr float kAwayDot = 0.2f;
+// Flights head for a marker this far away, chosen afresh after this long; with no such marker the
+// body steps straight back this far.
+constexpr float kFleeMin = 6.0f;
+constexpr float kFleeMax = 30.0f;
+constexpr float kFleeCommit = 2.0f;
+constexpr float kFleeStep = 6.0f;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -191,7 +219,8 @@ class Observer {
   Observer()
       : subscriptions_{EventHandler::RegisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp),
                        EventHandler::RegisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem),
-                       EventHandler::RegisterEvent(EventID::m_end_state, this, &Observer::OnEndState)} {}
+                       EventHandler::RegisterEvent(EventID::m_end_state, this, &Observer::OnEndState),
+                       EventHandler::RegisterEvent(EventID::m_player_arrested, this, &Observer::OnArrested)} {}
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 
@@ -205,13 +234,17 @@ class Observer {
     ended = true;
     won = state == END_STATE::WIN;
   }
+  void OnArrested(Monster* monster) {
+    if (catcher.empty() && monster) catcher = ToString(monster->_TYPE);
+  }
 
   std::vector<PICKUP_ITEM_TYPE> picked, returned;
   bool ended = false;
   bool won = false;
+  std::string catcher;  ///< the kind of the first monster that caught the player
 
  private:
-  std::array<EventSubscription, 3> subscriptions_;
+  std::array<EventSubscription, 4> subscriptions_;
 };
 
 struct LevelResult {
@@ -342,7 +375,9 @@ class LevelBot {
     r.won = obs.won;
     if (!obs.won) {
       TimeController* timer = eng().scene().FindObjectOfType<TimeController>(true);
-      r.reason = timer && !timer->isInfinite && timer->time <= 0 ? "time ran out" : "caught";
+      r.reason = timer && !timer->isInfinite && timer->time <= 0
+                     ? "time ran out"
+                     : (obs.catcher.empty() ? "caught" : "caught by " + obs.catcher);
     }
     return r;
   }
@@ -363,6 +398,8 @@ class LevelBot {
   /// that is left can be reached.
   bool Drive(GameManager* gm, std::string& why) {
     PlayerInputState* input = player_->starterAssetsInputs;
+    const glm::vec3 here = player_->transform()->position();
+    if (Evade(gm, here, input)) return true;
     // Level 4 starts in the hiding box, where the body cannot walk: press the box button.
     if (CartonBox* box = CartonBox::Existing(); box && box->isBox) {
       input->MoveInput(glm::vec2(0.0f));
@@ -394,6 +431,203 @@ class LevelBot {
     }
     Steer(me, input);
     return true;
+  }
+
+  // ---- monsters: what the bot sees of them, and keeping away (the player's own input only)
+
+  /// A monster the bot can see: shown, near enough, and no wall or door between the eyes.
+  bool SeesMonster(const glm::vec3& me, const Monster* m) const {
+    if (!m || !m->gameObject()->activeInHierarchy()) return false;
+    const glm::vec3 eye = me + glm::vec3(0.0f, 1.4f, 0.0f);
+    glm::vec3 chest = m->position();
+    chest.y = eye.y - 0.3f;
+    const glm::vec3 d = chest - eye;
+    const float dist = glm::length(d);
+    if (dist > kSightOfMonsters) return false;
+    if (dist < 1e-3f) return true;
+    const auto* world = engine::PhysicsWorld::Of(host_->engine());
+    const engine::LayerMask walls = engine::LayerBit(WorldLayers::kWall) | engine::LayerBit(WorldLayers::kDoor);
+    return !world || !world->Raycast(eye, d / dist, dist, walls);
+  }
+
+  /// A monster the bot hears: its steps (or an Orange's fire) carry through doors and round corners.
+  static bool HearsMonster(const glm::vec3& me, const Monster* m) {
+    if (!m || !m->gameObject()->activeInHierarchy() || Flat(me, m->position()) > kHearing) return false;
+    const MONSTER_STATE s = m->CURRENT_STATE();
+    return dynamic_cast<const Orange*>(m) || s == MONSTER_STATE::WALKING || s == MONSTER_STATE::RUNNING;
+  }
+
+  /// True when the box button can be pressed now (shown from level 4, not mid-animation).
+  bool CanBox() const {
+    const CartonBox* box = CartonBox::Existing();
+    return level_ >= 4 && box && !box->isDoAnim;
+  }
+
+  void PressBox() {
+    UIManager* ui = UIManager::Existing();
+    if (ui && ui->pfb_JoystickController && ui->pfb_JoystickController->UICanvasControllerInput) {
+      ui->pfb_JoystickController->UICanvasControllerInput->Boxing();
+    } else if (CartonBox* box = CartonBox::Existing()) {
+      box->Boxing();
+    }
+  }
+
+  /// Hides from an unaware Blue, runs from a chase, keeps clear of a Green or a halted Orange.
+  /// True when it wrote this frame's input.
+  bool Evade(GameManager* gm, const glm::vec3& me, PlayerInputState* input) {
+    CartonBox* box = CartonBox::Existing();
+    const Monster* flee = nullptr;
+    const Monster* hideFrom = nullptr;
+    float fleeDist = 1e9f;
+    const bool hasBox = box && level_ >= 4;
+    for (const Monster* m : gm->listMonters) {
+      const bool seen = SeesMonster(me, m);
+      if (!seen && !HearsMonster(me, m)) continue;
+      const float d = Flat(me, m->position());
+      bool danger = false, hide = false;
+      if (const auto* blue = dynamic_cast<const Blue*>(m)) {
+        if (blue->isSmart && blue->Player) {
+          danger = d < kChaseFleeRange;  // a chase: outrun it and break its sight round a corner
+        } else if (seen) {
+          // In its view it would see the body before the box is on: out of its view instead.
+          danger = d < kCloseRange + 1.0f || (d < kHideRange && InViewOf(m, me));
+        } else if (hasBox) {
+          hide = d < kHearing;  // heard behind a door or a corner: in the box before it comes through
+        }
+      } else if (const auto* orange = dynamic_cast<const Orange*>(m)) {
+        // The box does not help against an Orange that runs into the body.
+        const bool running = orange->CURRENT_STATE() == MONSTER_STATE::RUNNING;
+        danger = running ? (seen ? d < kHideRange : d < kCloseRange + 2.0f) : d < kCloseRange;
+      } else {
+        danger = d < kGreenRange;  // nor against a Green
+      }
+      if (hide && !hideFrom) hideFrom = m;
+      if (danger && d < fleeDist) {
+        fleeDist = d;
+        flee = m;
+      }
+    }
+    if (flee) {
+      // Out of the box and away; a chase is outrun (the body is faster than any monster).
+      hiding_ = false;
+      if (box && (box->isBox || box->isDoAnim)) {
+        if (box->isBox && CanBox()) PressBox();
+        input->MoveInput(glm::vec2(0.0f));
+        return true;
+      }
+      // A walk that leads away from the threat already is the best flight.
+      if (!fleeing_ && pathIndex_ < path_.size()) {
+        glm::vec3 ahead = path_[pathIndex_].position - me, back = flee->position() - me;
+        ahead.y = back.y = 0.0f;
+        if (glm::length(ahead) > 0.3f && glm::length(back) > 1e-3f &&
+            glm::dot(glm::normalize(ahead), glm::normalize(back)) < kAwayDot) {
+          return false;
+        }
+      }
+      if (flee != lastThreat_) {
+        Say(std::string("running from ") + ToString(flee->_TYPE) + " " + std::to_string(static_cast<int>(fleeDist)) +
+            " m away");
+      }
+      lastThreat_ = flee;
+      Flee(me, flee->position(), input);
+      return true;
+    }
+    lastThreat_ = nullptr;
+    if (fleeing_) {
+      // The flight is over: a fresh plan towards the goal.
+      fleeing_ = false;
+      path_.clear();
+    }
+    if (hideFrom) {
+      if (!hiding_) Say(std::string("hiding from ") + ToString(hideFrom->_TYPE));
+      hiding_ = true;
+    }
+    if (!hiding_) return false;
+    input->MoveInput(glm::vec2(0.0f));
+    if (box && !box->isBox && !box->isDoAnim && hideFrom) {
+      PressBox();
+      return true;
+    }
+    // Out again only once nothing that hides from could see the body stepping out.
+    if (hideFrom && UnsafeToLeave(gm, me)) return true;
+    if (box && box->isBox && CanBox()) {
+      PressBox();
+      return true;
+    }
+    if (box && (box->isBox || box->isDoAnim)) return true;
+    hiding_ = false;
+    path_.clear();
+    return true;
+  }
+
+  /// The body stands within the monster's view: ahead of it within its cone (plus a margin).
+  static bool InViewOf(const Monster* m, const glm::vec3& me) {
+    glm::vec3 to = me - m->position();
+    to.y = 0.0f;
+    const glm::vec3 f = m->transform()->forward();
+    const glm::vec3 flat(f.x, 0.0f, f.z);
+    if (glm::length(to) < 1e-3f || glm::length(flat) < 1e-3f) return true;
+    return glm::dot(glm::normalize(to), glm::normalize(flat)) > kFacingDot;
+  }
+
+  /// A Blue or Orange near enough, and turned towards the body, would see it leave the box.
+  bool UnsafeToLeave(GameManager* gm, const glm::vec3& me) const {
+    for (const Monster* m : gm->listMonters) {
+      if (!m->gameObject()->activeInHierarchy() || dynamic_cast<const Green*>(m)) continue;
+      const float d = Flat(me, m->position());
+      if (d < kLeaveNear) return true;
+      if (d > kHideRange || (!SeesMonster(me, m) && !HearsMonster(me, m))) continue;
+      if (InViewOf(m, me)) return true;
+    }
+    return false;
+  }
+
+  /// Walks away from `threat` to a marker of the rooms in play whose route leaves away from it,
+  /// doors included, keeping the choice for a while so the flight does not dither.
+  void Flee(const glm::vec3& me, const glm::vec3& threat, PlayerInputState* input) {
+    if (!fleeing_ || Now() >= nextFlee_ || Flat(me, fleeTarget_) < kReach * 3.0f) {
+      fleeing_ = true;
+      nextFlee_ = Now() + kFleeCommit;
+      glm::vec3 back = threat - me;
+      back.y = 0.0f;
+      back = glm::length(back) > 1e-3f ? glm::normalize(back) : glm::vec3(1, 0, 0);
+      const MapController* map = MapController::Existing();
+      float best = -1e9f;
+      bool found = false;
+      if (map) {
+        for (const auto* list : {&map->CurrentMap.MonsterPoses, &map->CurrentMap.DropItemPoses}) {
+          for (const glm::vec3& c : *list) {
+            if (Flat(c, me) < kFleeMin || Flat(c, me) > kFleeMax) continue;
+            if (!graph_.Route(graph_.FloorAt(me), graph_.FloorAt(c), route_)) continue;
+            glm::vec3 first = c;
+            if (!route_.empty()) {
+              if (route_.front().first == FloorGraph::kJoint) graph_.Joint(graph_.FloorAt(me), route_.front().second, first);
+              else first = map_.doors[route_.front().first].position;
+            }
+            glm::vec3 leg = first - me;
+            leg.y = 0.0f;
+            if (glm::length(leg) < 0.5f) continue;
+            if (glm::dot(glm::normalize(leg), back) > kAwayDot) continue;
+            float length = 0.0f;
+            if (!RouteLength(me, c, length)) continue;
+            const float score = Flat(c, threat) - 0.3f * length;
+            if (score > best) {
+              best = score;
+              fleeTarget_ = c;
+              found = true;
+            }
+          }
+        }
+      }
+      if (!found) fleeTarget_ = me - back * kFleeStep;
+      if (!Plan(me, fleeTarget_)) path_.clear();
+      goalId_ = nullptr;
+    }
+    if (path_.empty()) {
+      Walk(me, fleeTarget_, input);
+    } else {
+      Steer(me, input);
+    }
   }
 
   bool Reachable(const glm::vec3& me, const glm::vec3& p) {
@@ -833,6 +1067,11 @@ class LevelBot {
   float stuckLeft_ = 1e9f;
   bool stuck_ = false;
   float sidestep_ = 1.0f;
+  bool hiding_ = false;
+  bool fleeing_ = false;
+  const Monster* lastThreat_ = nullptr;
+  float nextFlee_ = 0.0f;
+  glm::vec3 fleeTarget_{0.0f};
 };
 
 }  // namespace
