@@ -104,6 +104,7 @@ constexpr float kAwayDot = 0.2f;
 constexpr float kFleeMin = 6.0f;
 constexpr float kFleeMax = 30.0f;
 constexpr float kFleeCommit = 2.0f;
+constexpr float kFleeDoorCost = 10.0f;
 constexpr float kFleeStep = 6.0f;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
@@ -481,6 +482,13 @@ class LevelBot {
     float fleeDist = 1e9f;
     const bool hasBox = box && level_ >= 4;
     for (const Monster* m : gm->listMonters) {
+      if (std::getenv("HB_BOT_DEBUG") && m->gameObject()->activeInHierarchy() && Flat(me, m->position()) < 6.0f) {
+        const auto* b = dynamic_cast<const Blue*>(m);
+        std::printf("  %.1f monster %s at %.1f m state %d sees %d hears %d box %d anim %d smart %d player %d view %d\n",
+                    static_cast<double>(Now()), ToString(m->_TYPE), static_cast<double>(Flat(me, m->position())),
+                    static_cast<int>(m->CURRENT_STATE()), SeesMonster(me, m), HearsMonster(me, m), box && box->isBox,
+                    box && box->isDoAnim, b && b->isSmart, b && b->Player, InViewOf(m, me));
+      }
       const bool seen = SeesMonster(me, m);
       if (!seen && !HearsMonster(me, m)) continue;
       const float d = Flat(me, m->position());
@@ -488,6 +496,8 @@ class LevelBot {
       if (const auto* blue = dynamic_cast<const Blue*>(m)) {
         if (blue->isSmart && blue->Player) {
           danger = d < kChaseFleeRange;  // a chase: outrun it and break its sight round a corner
+        } else if (box && box->isBox && !box->isDoAnim) {
+          hide = d < kHideRange;  // already in the box: it neither sees nor catches the body
         } else if (seen) {
           // In its view it would see the body before the box is on: out of its view instead.
           danger = d < kCloseRange + 1.0f || (d < kHideRange && InViewOf(m, me));
@@ -610,7 +620,10 @@ class LevelBot {
             if (glm::dot(glm::normalize(leg), back) > kAwayDot) continue;
             float length = 0.0f;
             if (!RouteLength(me, c, length)) continue;
-            const float score = Flat(c, threat) - 0.3f * length;
+            // Doors cost a wait while they swing open, which a chase does not grant.
+            int doors = 0;
+            for (const auto& step : route_) doors += step.first == FloorGraph::kJoint ? 0 : 1;
+            const float score = Flat(c, threat) - 0.3f * length - kFleeDoorCost * static_cast<float>(doors);
             if (score > best) {
               best = score;
               fleeTarget_ = c;
