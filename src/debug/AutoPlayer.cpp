@@ -105,6 +105,15 @@ constexpr float kFleeMin = 6.0f;
 constexpr float kFleeMax = 30.0f;
 constexpr float kFleeCommit = 2.0f;
 constexpr float kFleeDoorCost = 10.0f;
+constexpr float kFleeHiddenBonus = 15.0f;
+constexpr float kNoHideAfterFlight = 2.0f;
+constexpr float kNoDoorFlight = 7.0f;
+// The box takes over a second to pull on: a Blue nearer than this could turn and see the body first.
+constexpr float kBoxInTime = 6.0f;
+// A start in the box is given up this long after the start when no Blue came.
+constexpr float kStartBoxPatience = 30.0f;
+// The result screen offers its revive a second after a catch.
+constexpr float kReviveWait = 4.0f;
 constexpr float kFleeStep = 6.0f;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
@@ -347,7 +356,8 @@ class LevelBot {
     Observer obs;
     size_t seenPicked = 0, seenReturned = 0;
     bool doorSeen = false;
-    while (!obs.ended) {
+    for (;;) {
+      if (obs.ended && (obs.won || !TryRevive(obs))) break;
       if (Now() > budget) return Lose("gave up after " + std::to_string(static_cast<int>(Now())) + " s");
       if (gm->GAMESTATE() == GAME_STATE::RUNNING) {
         std::string why;
@@ -383,6 +393,27 @@ class LevelBot {
     return r;
   }
 
+  /// After a catch: the result screen's revive offer, taken once as a player would (it plays a
+  /// rewarded advertisement), then on with the level. False when there is no offer.
+  bool TryRevive(Observer& obs) {
+    if (revived_ || obs.catcher.empty()) return false;
+    player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
+    auto offered = [this] {
+      engine::GameObject* b = eng().scene().Find("btnRevive");
+      return b && b->activeInHierarchy();
+    };
+    if (!RunUntil(offered, kReviveWait) || !host_->Tap("btnRevive")) return false;
+    revived_ = true;
+    Say("caught by " + obs.catcher + "; revived");
+    GameManager* gm = GameManager::Existing();
+    if (!RunUntil([gm] { return gm->GAMESTATE() == GAME_STATE::RUNNING; }, kReviveWait * 3.0f)) return false;
+    obs.ended = false;
+    obs.catcher.clear();
+    hiding_ = fleeing_ = false;
+    path_.clear();
+    return true;
+  }
+
   bool RunUntil(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * kFps) && !done(); ++i) host_->Step(1);
     return done();
@@ -405,6 +436,7 @@ class LevelBot {
     if (CartonBox* box = CartonBox::Existing(); box && box->isBox) {
       input->MoveInput(glm::vec2(0.0f));
       if (!box->isDoAnim && Now() >= nextBoxPress_) {
+        if (std::getenv("HB_BOT_DEBUG")) std::printf("  %.1f press box (drive)\n", static_cast<double>(Now()));
         UIManager* ui = UIManager::Existing();
         if (ui && ui->pfb_JoystickController && ui->pfb_JoystickController->UICanvasControllerInput) {
           ui->pfb_JoystickController->UICanvasControllerInput->Boxing();
@@ -451,6 +483,23 @@ class LevelBot {
     return !world || !world->Raycast(eye, d / dist, dist, walls);
   }
 
+  /// Nothing solid between two points at chest height.
+  bool LineOfSight(const glm::vec3& a, const glm::vec3& b) const {
+    const glm::vec3 from(a.x, 1.2f, a.z), to(b.x, 1.2f, b.z);
+    const glm::vec3 d = to - from;
+    const float dist = glm::length(d);
+    const auto* world = engine::PhysicsWorld::Of(host_->engine());
+    const engine::LayerMask walls = engine::LayerBit(WorldLayers::kWall) | engine::LayerBit(WorldLayers::kDoor);
+    return dist < 1e-3f || !world || !world->Raycast(from, d / dist, dist, walls);
+  }
+
+  /// A Blue or Orange that runs at the body.
+  static bool Chasing(const Monster* m) {
+    if (const auto* b = dynamic_cast<const Blue*>(m)) return b->isSmart && b->Player;
+    if (const auto* o = dynamic_cast<const Orange*>(m)) return o->Player != nullptr;
+    return false;
+  }
+
   /// A monster the bot hears: its steps (or an Orange's fire) carry through doors and round corners.
   static bool HearsMonster(const glm::vec3& me, const Monster* m) {
     if (!m || !m->gameObject()->activeInHierarchy() || Flat(me, m->position()) > kHearing) return false;
@@ -465,6 +514,7 @@ class LevelBot {
   }
 
   void PressBox() {
+    if (std::getenv("HB_BOT_DEBUG")) std::printf("  %.1f press box\n", static_cast<double>(Now()));
     UIManager* ui = UIManager::Existing();
     if (ui && ui->pfb_JoystickController && ui->pfb_JoystickController->UICanvasControllerInput) {
       ui->pfb_JoystickController->UICanvasControllerInput->Boxing();
@@ -484,8 +534,10 @@ class LevelBot {
     for (const Monster* m : gm->listMonters) {
       if (std::getenv("HB_BOT_DEBUG") && m->gameObject()->activeInHierarchy() && Flat(me, m->position()) < 6.0f) {
         const auto* b = dynamic_cast<const Blue*>(m);
-        std::printf("  %.1f monster %s at %.1f m state %d sees %d hears %d box %d anim %d smart %d player %d view %d\n",
-                    static_cast<double>(Now()), ToString(m->_TYPE), static_cast<double>(Flat(me, m->position())),
+        std::printf("  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu monster %s at %.1f m state %d sees %d hears %d box %d anim %d smart %d player %d view %d\n",
+                    static_cast<double>(Now()), static_cast<double>(me.x), static_cast<double>(me.z), fleeing_,
+                    static_cast<double>(fleeTarget_.x), static_cast<double>(fleeTarget_.z), pathIndex_, path_.size(),
+                    ToString(m->_TYPE), static_cast<double>(Flat(me, m->position())),
                     static_cast<int>(m->CURRENT_STATE()), SeesMonster(me, m), HearsMonster(me, m), box && box->isBox,
                     box && box->isDoAnim, b && b->isSmart, b && b->Player, InViewOf(m, me));
       }
@@ -496,11 +548,15 @@ class LevelBot {
       if (const auto* blue = dynamic_cast<const Blue*>(m)) {
         if (blue->isSmart && blue->Player) {
           danger = d < kChaseFleeRange;  // a chase: outrun it and break its sight round a corner
-        } else if (box && box->isBox && !box->isDoAnim) {
-          hide = d < kHideRange;  // already in the box: it neither sees nor catches the body
+        } else if (box && box->isBox != box->isDoAnim) {
+          // In the box or getting in: it neither sees nor catches the body there.
+          hide = d < kHideRange;
         } else if (seen) {
           // In its view it would see the body before the box is on: out of its view instead.
           danger = d < kCloseRange + 1.0f || (d < kHideRange && InViewOf(m, me));
+          // Turned away and not too near: into the box before it turns round; nearer, away.
+          hide = !danger && hasBox && d < kHearing && d > kBoxInTime;
+          danger = danger || (!hide && d < kBoxInTime);
         } else if (hasBox) {
           hide = d < kHearing;  // heard behind a door or a corner: in the box before it comes through
         }
@@ -517,6 +573,10 @@ class LevelBot {
         flee = m;
       }
     }
+    // In the box (or getting in) an unaware Blue is no danger at all: only what the box does not
+    // stop sends the body out.
+    if (flee && hideFrom && box && box->isBox != box->isDoAnim && !Chasing(flee) && dynamic_cast<const Blue*>(flee))
+      flee = nullptr;
     if (flee) {
       // Out of the box and away; a chase is outrun (the body is faster than any monster).
       hiding_ = false;
@@ -525,8 +585,9 @@ class LevelBot {
         input->MoveInput(glm::vec2(0.0f));
         return true;
       }
-      // A walk that leads away from the threat already is the best flight.
-      if (!fleeing_ && pathIndex_ < path_.size()) {
+      // A walk that leads away from a monster that is not after the body is the best flight (a
+      // chase is only shaken off round a corner, which the flight looks for).
+      if (!fleeing_ && !Chasing(flee) && pathIndex_ < path_.size()) {
         glm::vec3 ahead = path_[pathIndex_].position - me, back = flee->position() - me;
         ahead.y = back.y = 0.0f;
         if (glm::length(ahead) > 0.3f && glm::length(back) > 1e-3f &&
@@ -539,6 +600,7 @@ class LevelBot {
             " m away");
       }
       lastThreat_ = flee;
+      lastFlee_ = Now();
       Flee(me, flee->position(), input);
       return true;
     }
@@ -548,9 +610,28 @@ class LevelBot {
       fleeing_ = false;
       path_.clear();
     }
+    // A monster that was just run from flickers in and out of sight at a doorway: the box would
+    // come too late for it; the flight goes on a little longer instead.
+    if (hideFrom && !hiding_ && Now() - lastFlee_ < kNoHideAfterFlight) {
+      Flee(me, hideFrom->position(), input);
+      return true;
+    }
     if (hideFrom) {
       if (!hiding_) Say(std::string("hiding from ") + ToString(hideFrom->_TYPE));
       hiding_ = true;
+    }
+    // A level that starts in the box (its Blue comes for the start room) is sat out in it until
+    // that Blue has come and gone, or long enough that it is not coming.
+    if (startInBox_) {
+      if (hideFrom) blueCame_ = true;
+      const bool notBoxed = !box || (!box->isBox && !box->isDoAnim);
+      if (notBoxed || Now() > kStartBoxPatience ||
+          (blueCame_ && !hideFrom && !UnsafeToLeave(gm, me))) {
+        startInBox_ = false;
+      } else {
+        input->MoveInput(glm::vec2(0.0f));
+        return true;
+      }
     }
     if (!hiding_) return false;
     input->MoveInput(glm::vec2(0.0f));
@@ -559,7 +640,7 @@ class LevelBot {
       return true;
     }
     // Out again only once nothing that hides from could see the body stepping out.
-    if (hideFrom && UnsafeToLeave(gm, me)) return true;
+    if (UnsafeToLeave(gm, me)) return true;
     if (box && box->isBox && CanBox()) {
       PressBox();
       return true;
@@ -623,7 +704,11 @@ class LevelBot {
             // Doors cost a wait while they swing open, which a chase does not grant.
             int doors = 0;
             for (const auto& step : route_) doors += step.first == FloorGraph::kJoint ? 0 : 1;
-            const float score = Flat(c, threat) - 0.3f * length - kFleeDoorCost * static_cast<float>(doors);
+            // Close behind, there is no time to wait for a door at all.
+            if (doors > 0 && Flat(me, threat) < kNoDoorFlight) continue;
+            float score = Flat(c, threat) - 0.3f * length - kFleeDoorCost * static_cast<float>(doors);
+            // Out of the monster's sight is where a chase ends.
+            if (!LineOfSight(threat, c)) score += kFleeHiddenBonus;
             if (score > best) {
               best = score;
               fleeTarget_ = c;
@@ -632,7 +717,15 @@ class LevelBot {
           }
         }
       }
-      if (!found) fleeTarget_ = me - back * kFleeStep;
+      if (!found) {
+        // Straight away along the floor, as far as the mesh goes.
+        fleeTarget_ = me - back * kFleeStep;
+        if (navMesh_) {
+          engine::NavRaycastHit hit;
+          navMesh_->Raycast(me, fleeTarget_, hit);
+          fleeTarget_ = hit.position;
+        }
+      }
       if (!Plan(me, fleeTarget_)) path_.clear();
       goalId_ = nullptr;
     }
@@ -1081,7 +1174,11 @@ class LevelBot {
   bool stuck_ = false;
   float sidestep_ = 1.0f;
   bool hiding_ = false;
+  bool startInBox_ = true;  // cleared at the first look unless the box is on or going on
+  bool blueCame_ = false;
+  bool revived_ = false;
   bool fleeing_ = false;
+  float lastFlee_ = -100.0f;
   const Monster* lastThreat_ = nullptr;
   float nextFlee_ = 0.0f;
   glm::vec3 fleeTarget_{0.0f};

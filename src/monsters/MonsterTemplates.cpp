@@ -34,8 +34,8 @@ namespace {
 
 using engine::PrimitiveType;
 
-// Sight: a Blue sees 10 m across 90 degrees, an Orange 12 m across 110 (it hunts along corridors).
-constexpr float kBlueSight = 10.0f, kBlueAngle = 90.0f;
+// Sight: a Blue sees 8 m across 70 degrees, an Orange 12 m across 110 (it hunts along corridors).
+constexpr float kBlueSight = 8.0f, kBlueAngle = 70.0f;
 constexpr float kOrangeSight = 12.0f, kOrangeAngle = 110.0f;
 // The eye sits at head height; the cone is drawn at 2 rays per degree... halved: 0.5 per degree.
 constexpr float kEyeHeight = 1.6f;

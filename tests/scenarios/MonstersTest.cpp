@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,16 +57,10 @@ float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec
 
 /// Every end-of-attempt event, in order, while it lives.
 struct EndEvents {
-  EndEvents() {
-    EventHandler::RegisterEvent(EventID::m_end_state, this, &EndEvents::OnEndState);
-    EventHandler::RegisterEvent(EventID::m_end_game, this, &EndEvents::OnEndGame);
-    EventHandler::RegisterEvent(EventID::m_player_arrested, this, &EndEvents::OnArrested);
-  }
-  ~EndEvents() {
-    EventHandler::UnregisterEvent(EventID::m_end_state, this, &EndEvents::OnEndState);
-    EventHandler::UnregisterEvent(EventID::m_end_game, this, &EndEvents::OnEndGame);
-    EventHandler::UnregisterEvent(EventID::m_player_arrested, this, &EndEvents::OnArrested);
-  }
+  EndEvents()
+      : subscriptions{EventHandler::RegisterEvent(EventID::m_end_state, this, &EndEvents::OnEndState),
+                      EventHandler::RegisterEvent(EventID::m_end_game, this, &EndEvents::OnEndGame),
+                      EventHandler::RegisterEvent(EventID::m_player_arrested, this, &EndEvents::OnArrested)} {}
   EndEvents(const EndEvents&) = delete;
   EndEvents& operator=(const EndEvents&) = delete;
   void OnEndState(END_STATE s) { order.push_back(s == END_STATE::WIN ? "win" : "lose"); }
@@ -73,6 +69,7 @@ struct EndEvents {
     order.push_back("arrested");
     catchers.push_back(m);
   }
+  std::array<EventSubscription, 3> subscriptions;
   std::vector<std::string> order;
   std::vector<Monster*> catchers;
 };
