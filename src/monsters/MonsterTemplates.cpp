@@ -10,7 +10,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSourceComponent.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -106,10 +105,6 @@ engine::NavMeshAgent* Agent(engine::GameObject* go, float baseOffset) {
   auto* agent = go->AddComponent<engine::NavMeshAgent>();
   agent->baseOffset = baseOffset;
   agent->SetAngularSpeed(360.0f);
-  if (engine::NavMesh* mesh = go->scene().engine().Get<engine::NavMesh>()) {
-    // The host owns the mesh and outlives every scene object; the agent only refers to it.
-    agent->SetNavMesh(std::shared_ptr<const engine::NavMesh>(std::shared_ptr<const engine::NavMesh>(), mesh));
-  }
   return agent;
 }
 
