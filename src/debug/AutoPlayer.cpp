@@ -89,6 +89,8 @@ constexpr float kHearing = 8.0f;
 constexpr float kChaseFleeRange = 9.0f;
 constexpr float kCloseRange = 3.0f;
 constexpr float kGreenRange = 3.0f;
+// Goals this close to a Green are left for later.
+constexpr float kGreenGoalClearance = 4.0f;
 // An unaware Blue (or an Orange that halts for a hider) this close sends the bot into the box,
 // where it stays until none has been in sight for this long.
 constexpr float kHideRange = 12.0f;
@@ -493,6 +495,15 @@ class LevelBot {
     return dist < 1e-3f || !world || !world->Raycast(from, d / dist, dist, walls);
   }
 
+  /// A Green stands this close to `p`.
+  static bool GreenNear(const GameManager* gm, const glm::vec3& p) {
+    for (const Monster* m : gm->listMonters) {
+      if (dynamic_cast<const Green*>(m) && m->gameObject()->activeInHierarchy() && Flat(m->position(), p) < kGreenGoalClearance)
+        return true;
+    }
+    return false;
+  }
+
   /// A Blue or Orange that runs at the body.
   static bool Chasing(const Monster* m) {
     if (const auto* b = dynamic_cast<const Blue*>(m)) return b->isSmart && b->Player;
@@ -777,6 +788,8 @@ class LevelBot {
     float best = 1e30f;
     bool blocked = false;
     auto consider = [&](const void* candidate, const glm::vec3& p) {
+      // A goal a Green sits on waits until it has crept on (it catches in the box as well).
+      if (GreenNear(gm, p)) return;
       float length = 0.0f;
       if (!RouteLength(me, p, length)) {
         blocked = true;

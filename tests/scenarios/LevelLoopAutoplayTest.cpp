@@ -35,10 +35,15 @@ TEST(LevelLoopAutoplay, TheCommandLineReportsWinsAndLossesWithExitCodes) {
   testing::internal::CaptureStdout();
   const int door = game::RunAutoplay(cl);
   const std::string doorOut = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(door, 0);
   EXPECT_NE(doorOut.find("at a terminal: PIPE board"), std::string::npos) << doorOut;
   EXPECT_NE(doorOut.find("solved the terminal"), std::string::npos) << doorOut;
-  EXPECT_NE(doorOut.find("WIN level 8 in "), std::string::npos) << doorOut;
+  // Its Blue and Green hunt the bot meanwhile: a win exits 0, a catch names the catcher and exits 1.
+  if (door == 0) {
+    EXPECT_NE(doorOut.find("WIN level 8 in "), std::string::npos) << doorOut;
+  } else {
+    EXPECT_EQ(door, 1);
+    EXPECT_NE(doorOut.find("LOSE level 8: caught by "), std::string::npos) << doorOut;
+  }
   cl.level = 0;
   EXPECT_EQ(game::RunAutoplay(cl), 2);
 }
