@@ -14,10 +14,10 @@
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
 #include "src/monsters/FieldOfView.h"
-#include "src/world/IGameFlow.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
 #include "src/services/SoundManager.h"
+#include "src/world/IGameFlow.h"
 #include "src/world/MapController.h"
 
 namespace {
@@ -47,7 +47,8 @@ void Blue::Awake() {
 
 void Blue::Start() {
   if (!onFailedMinigame_)
-    onFailedMinigame_ = EventHandler::RegisterEvent(EventID::m_failed_minigame, this, &Blue::OnFailedMinigame);
+    onFailedMinigame_ =
+        EventHandler::RegisterEvent(EventID::m_failed_minigame, this, &Blue::OnFailedMinigame);
 }
 
 void Blue::OnDestroy() {
@@ -103,7 +104,8 @@ bool Blue::ReloadSpawnPosition() {
           isInCage = false;
           CURRENT_STATE(MONSTER_STATE::WALKING);
           engine().timers().Delay(
-              kLevel4ReleaseDelay, [this] { ReloadCheckPositionByRoom(kLevel4Room); }, engine::Clock::Real, this);
+              kLevel4ReleaseDelay, [this] { ReloadCheckPositionByRoom(kLevel4Room); }, engine::Clock::Real,
+              this);
         },
         engine::Clock::Real, this);
     return true;
@@ -113,7 +115,8 @@ bool Blue::ReloadSpawnPosition() {
   const Data_Room* room = GetMonsterRoom();
   if (!room || !map) return false;
   if (room->ListBluePos.empty()) {
-    engine::Log::Error("Blue: room " + std::to_string(room->Id_Room) + " has no monster positions; the Blue stays out.");
+    engine::Log::Error("Blue: room " + std::to_string(room->Id_Room) +
+                       " has no monster positions; the Blue stays out.");
     return false;
   }
   CurrentRoom = *room;
@@ -187,7 +190,7 @@ void Blue::DoObserving(float delay) {
         const MONSTER_STATE s = CURRENT_STATE();
         if (s == MONSTER_STATE::CATCH || s == MONSTER_STATE::RUNNING) return;
         CURRENT_STATE(isInCage || GameState() == GAME_STATE::INREVIEW ? MONSTER_STATE::IDLE
-                                                                     : MONSTER_STATE::WALKING);
+                                                                      : MONSTER_STATE::WALKING);
       },
       engine::Clock::Real, this);
 }
@@ -238,7 +241,8 @@ void Blue::Update() {
   DistanceToCheck = glm::distance(position(), TargetPosition);
   // A target the mesh cannot reach ends where the path does: that end counts as arrival too, so a
   // Blue never walks on the spot forever.
-  const bool stranded = navMeshAgent->hasPath() && navMeshAgent->pathStatus() != engine::NavPathStatus::Complete &&
+  const bool stranded = navMeshAgent->hasPath() &&
+                        navMeshAgent->pathStatus() != engine::NavPathStatus::Complete &&
                         navMeshAgent->remainingDistance() < 0.05f;
   if (DistanceToCheck < kArriveDistance || stranded) CURRENT_STATE(MONSTER_STATE::IDLE);
 }

@@ -12,8 +12,8 @@
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
-#include "src/world/IGameFlow.h"
 #include "src/player/PlayerController.h"
+#include "src/world/IGameFlow.h"
 #include "src/world/MapController.h"
 
 void Green::OnEnable() {
@@ -22,7 +22,8 @@ void Green::OnEnable() {
   ReloadCheckPosition();
   const IGameFlow* game = IGameFlow::Current();
   const PlayerData* data = PlayerData::Existing();
-  if (game && data && data->CurrentLevel() > static_cast<int>(game->levelConfig().ListData.size())) ChangeSkin();
+  if (game && data && data->CurrentLevel() > static_cast<int>(game->levelConfig().ListData.size()))
+    ChangeSkin();
   BaseActivation();
   StartCoroutine(DoScream(kScreamPeriod));
 }
@@ -48,7 +49,8 @@ bool Green::ReloadSpawnPosition() {
   }
   CurrentRoom = *room;
   const auto& list = room->ListBluePos;
-  transform()->SetPosition(list[static_cast<size_t>(engine().random().Range(0, static_cast<int>(list.size())))]);
+  transform()->SetPosition(
+      list[static_cast<size_t>(engine().random().Range(0, static_cast<int>(list.size())))]);
   return true;
 }
 
@@ -82,7 +84,8 @@ void Green::DoObserving() {
   // Integers are drawn from a half-open range: [10, 30) gives 10 to 29.
   lastRest_ = engine().random().Range(kRestMin, kRestMax + 1);
   engine().timers().Delay(
-      static_cast<float>(lastRest_), [this] { CURRENT_STATE(MONSTER_STATE::WALKING); }, engine::Clock::Real, this);
+      static_cast<float>(lastRest_), [this] { CURRENT_STATE(MONSTER_STATE::WALKING); }, engine::Clock::Real,
+      this);
 }
 
 engine::Routine Green::DoScream(int time) {

@@ -29,7 +29,8 @@ float DistanceToSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3&
   return glm::length(p - (a + ab * t));
 }
 
-void Rdp(const std::vector<glm::vec3>& pts, size_t first, size_t last, float tolerance, std::vector<bool>& keep) {
+void Rdp(const std::vector<glm::vec3>& pts, size_t first, size_t last, float tolerance,
+         std::vector<bool>& keep) {
   if (last <= first + 1) return;
   float best = -1.0f;
   size_t index = first;
@@ -54,8 +55,8 @@ glm::vec3 BezierCurve::GetSegment(float u) const {
          u * u * u * Points[3];
 }
 
-std::vector<glm::vec3> LineRendererSmoother::SmoothPoints(const std::vector<glm::vec3>& p, float smoothingLength,
-                                                          int smoothingSections) {
+std::vector<glm::vec3> LineRendererSmoother::SmoothPoints(const std::vector<glm::vec3>& p,
+                                                          float smoothingLength, int smoothingSections) {
   const size_t n = p.size();
   if (n < 3 || smoothingSections < 1) return {};
   std::vector<BezierCurve> curves(n - 1);

@@ -13,8 +13,8 @@
 #include "src/core/EventID.h"
 #include "src/data/LevelConfig.h"
 #include "src/data/PlayerData.h"
-#include "src/world/IGameFlow.h"
 #include "src/player/PlayerController.h"
+#include "src/world/IGameFlow.h"
 #include "src/world/MapController.h"
 
 IdleState* IdleState::Instance() {
@@ -43,8 +43,11 @@ Monster::Monster() : m_StateMachine(std::make_unique<StateMachine<Monster>>(this
 Monster::~Monster() = default;
 
 void Monster::Awake() {
-  if (!onSoundState_) onSoundState_ = EventHandler::RegisterEvent(EventID::m_change_sound_state, this, &Monster::LoadSoundState);
-  if (!onEndState_) onEndState_ = EventHandler::RegisterEvent(EventID::m_end_state, this, &Monster::OnSetEndState);
+  if (!onSoundState_)
+    onSoundState_ =
+        EventHandler::RegisterEvent(EventID::m_change_sound_state, this, &Monster::LoadSoundState);
+  if (!onEndState_)
+    onEndState_ = EventHandler::RegisterEvent(EventID::m_end_state, this, &Monster::OnSetEndState);
   LoadSkin();
 }
 
@@ -108,7 +111,8 @@ const Data_Room* Monster::GetMonsterRoom() {
     return std::abs(r.Id_Room - playerRoom) >= kMinRoomIdDistance;
   };
   for (int draw = 0; draw < kMaxRoomDraws; ++draw) {
-    const Data_Room& r = rooms[static_cast<size_t>(engine().random().Range(0, static_cast<int>(rooms.size())))];
+    const Data_Room& r =
+        rooms[static_cast<size_t>(engine().random().Range(0, static_cast<int>(rooms.size())))];
     if (farEnough(r)) return &r;
   }
   for (const Data_Room& r : rooms) {

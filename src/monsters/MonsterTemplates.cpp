@@ -216,15 +216,18 @@ Rig BlueSeek(engine::GameObject* root) {
   Part(r.body, "Torso", PrimitiveType::Capsule, {0, 0.45f, 0}, {0.42f, 0.5f, 0.3f}, skin);
   Part(r.head, "Skull", PrimitiveType::Sphere, {0, 0.22f, 0}, {0.42f, 0.5f, 0.42f}, skin);
   const glm::vec3 eyeColor(0.95f, 0.95f, 0.85f);
-  const glm::vec3 headEyes[] = {{0, 0.3f, 0.2f}, {-0.12f, 0.18f, 0.18f}, {0.12f, 0.18f, 0.18f},
-                                {-0.08f, 0.38f, 0.16f}, {0.09f, 0.4f, 0.15f}};
+  const glm::vec3 headEyes[] = {{0, 0.3f, 0.2f},
+                                {-0.12f, 0.18f, 0.18f},
+                                {0.12f, 0.18f, 0.18f},
+                                {-0.08f, 0.38f, 0.16f},
+                                {0.09f, 0.4f, 0.15f}};
   int i = 0;
-  for (const glm::vec3& p : headEyes) Glow(r.head, "Eye" + std::to_string(i++), PrimitiveType::Sphere, p,
-                                           glm::vec3(0.07f), eyeColor);
-  const glm::vec3 bodyEyes[] = {{-0.1f, 0.6f, 0.16f}, {0.12f, 0.45f, 0.16f}, {-0.05f, 0.25f, 0.16f},
-                                {0.1f, 0.75f, 0.14f}};
-  for (const glm::vec3& p : bodyEyes) Glow(r.body, "Eye" + std::to_string(i++), PrimitiveType::Sphere, p,
-                                           glm::vec3(0.06f), eyeColor);
+  for (const glm::vec3& p : headEyes)
+    Glow(r.head, "Eye" + std::to_string(i++), PrimitiveType::Sphere, p, glm::vec3(0.07f), eyeColor);
+  const glm::vec3 bodyEyes[] = {
+      {-0.1f, 0.6f, 0.16f}, {0.12f, 0.45f, 0.16f}, {-0.05f, 0.25f, 0.16f}, {0.1f, 0.75f, 0.14f}};
+  for (const glm::vec3& p : bodyEyes)
+    Glow(r.body, "Eye" + std::to_string(i++), PrimitiveType::Sphere, p, glm::vec3(0.06f), eyeColor);
   Limbs(r, 1.1f, 1.0f, 0.12f, 0.14f, skin);
   r.pose->stride = 45.0f;
   return r;
@@ -294,11 +297,13 @@ Rig GreenScreech(engine::GameObject* root) {
 Rig GreenEyes(engine::GameObject* root) {
   Rig r = Biped(root, "Skin_EYES", 1.2f, 1.2f, 0.2f, false);
   Part(r.body, "Orb", PrimitiveType::Sphere, {0, 0.2f, 0}, glm::vec3(1.0f), {0.08f, 0.04f, 0.12f, 1});
-  const glm::vec3 eyes[] = {{0, 0.3f, 0.48f},   {-0.25f, 0.1f, 0.42f}, {0.25f, 0.1f, 0.42f}, {-0.3f, 0.45f, 0.33f},
-                            {0.3f, 0.45f, 0.33f}, {0, 0.62f, 0.3f},     {-0.45f, 0.2f, 0.15f}, {0.45f, 0.2f, 0.15f}};
+  const glm::vec3 eyes[] = {{0, 0.3f, 0.48f},      {-0.25f, 0.1f, 0.42f}, {0.25f, 0.1f, 0.42f},
+                            {-0.3f, 0.45f, 0.33f}, {0.3f, 0.45f, 0.33f},  {0, 0.62f, 0.3f},
+                            {-0.45f, 0.2f, 0.15f}, {0.45f, 0.2f, 0.15f}};
   int i = 0;
   for (const glm::vec3& p : eyes) {
-    Glow(r.body, "Eye" + std::to_string(i++), PrimitiveType::Sphere, p, glm::vec3(0.1f), {0.75f, 0.35f, 1.0f});
+    Glow(r.body, "Eye" + std::to_string(i++), PrimitiveType::Sphere, p, glm::vec3(0.1f),
+         {0.75f, 0.35f, 1.0f});
   }
   r.pose->hovers = true;
   r.pose->bob = 0.1f;
@@ -312,8 +317,8 @@ Rig GreenFigure(engine::GameObject* root) {
   Part(r.body, "Torso", PrimitiveType::Capsule, {0, 0.55f, 0}, {0.8f, 0.7f, 0.5f}, skin);
   Part(r.head, "Head", PrimitiveType::Sphere, {0, 0.28f, 0}, {0.5f, 0.65f, 0.5f}, skin);
   for (int k = 0; k < 4; ++k) {
-    Glow(r.body, "Rib" + std::to_string(k), PrimitiveType::Box, {0, 0.3f + 0.16f * static_cast<float>(k), 0.25f},
-         {0.5f, 0.04f, 0.02f}, {1.0f, 0.45f, 0.25f});
+    Glow(r.body, "Rib" + std::to_string(k), PrimitiveType::Box,
+         {0, 0.3f + 0.16f * static_cast<float>(k), 0.25f}, {0.5f, 0.04f, 0.02f}, {1.0f, 0.45f, 0.25f});
   }
   Limbs(r, 1.6f, 1.3f, 0.18f, 0.24f, skin);
   r.pose->stride = 25.0f;
@@ -330,7 +335,8 @@ Rig OrangeOrange(engine::GameObject* root) {
       Part(r.body, "Torso", PrimitiveType::Capsule, {0, 0.45f, 0}, {0.55f, 0.5f, 0.38f}, skin);
   torso->material().emissive = glm::vec3(0.35f, 0.15f, 0.0f);
   Part(r.head, "Skull", PrimitiveType::Sphere, {0, 0.22f, 0}, {0.45f, 0.5f, 0.45f}, skin);
-  Glow(r.head, "EyeL", PrimitiveType::Sphere, {-0.1f, 0.26f, 0.2f}, {0.1f, 0.06f, 0.04f}, {1.0f, 0.95f, 0.2f});
+  Glow(r.head, "EyeL", PrimitiveType::Sphere, {-0.1f, 0.26f, 0.2f}, {0.1f, 0.06f, 0.04f},
+       {1.0f, 0.95f, 0.2f});
   Glow(r.head, "EyeR", PrimitiveType::Sphere, {0.1f, 0.26f, 0.2f}, {0.1f, 0.06f, 0.04f}, {1.0f, 0.95f, 0.2f});
   Glow(r.head, "Crest", PrimitiveType::Box, {0, 0.5f, -0.02f}, {0.08f, 0.3f, 0.35f}, {1.0f, 0.6f, 0.1f});
   Limbs(r, 1.05f, 0.95f, 0.16f, 0.2f, skin);
@@ -345,9 +351,9 @@ Rig OrangeGlitch(engine::GameObject* root) {
   const glm::vec3 colors[] = {{0.1f, 0.9f, 1.0f}, {1.0f, 0.15f, 0.85f}, {0.2f, 1.0f, 0.4f}};
   for (int k = 0; k < 5; ++k) {
     const float dx = (k % 2 == 0 ? 0.08f : -0.1f) * static_cast<float>(k % 3);
-    engine::MeshRenderer* block =
-        Part(r.body, "Block" + std::to_string(k), PrimitiveType::Box, {dx, 0.1f + 0.2f * static_cast<float>(k), 0},
-             {0.6f - 0.05f * static_cast<float>(k), 0.18f, 0.42f}, glm::vec4(colors[k % 3] * 0.7f, 1.0f));
+    engine::MeshRenderer* block = Part(
+        r.body, "Block" + std::to_string(k), PrimitiveType::Box, {dx, 0.1f + 0.2f * static_cast<float>(k), 0},
+        {0.6f - 0.05f * static_cast<float>(k), 0.18f, 0.42f}, glm::vec4(colors[k % 3] * 0.7f, 1.0f));
     block->material().emissive = glm::vec3(0.5f);
   }
   Part(r.head, "Head", PrimitiveType::Box, {0.05f, 0.22f, 0}, {0.42f, 0.4f, 0.42f}, {0.1f, 0.1f, 0.12f, 1});
@@ -357,7 +363,9 @@ Rig OrangeGlitch(engine::GameObject* root) {
   return r;
 }
 
-void AddSkin(Monster* monster, const Rig& rig) { monster->SkinArray.push_back({rig.skin, rig.skin->name(), nullptr}); }
+void AddSkin(Monster* monster, const Rig& rig) {
+  monster->SkinArray.push_back({rig.skin, rig.skin->name(), nullptr});
+}
 
 }  // namespace
 
@@ -396,7 +404,8 @@ engine::GameObject* BuildGreen(engine::Scene& scene) {
   engine::GameObject* go = Root(scene, "Green");
   Agent(go, 0.0f);
   // Its own trigger is the catch volume (and opens doors: it carries the monster tag).
-  go->AddComponent<engine::CapsuleCollider>(kGreenCatchRadius, 1.8f, glm::vec3(0, 0.9f, 0))->SetIsTrigger(true);
+  go->AddComponent<engine::CapsuleCollider>(kGreenCatchRadius, 1.8f, glm::vec3(0, 0.9f, 0))
+      ->SetIsTrigger(true);
   auto* walking = Loop(go, "monster_footstep", 0.8f);
   auto* scream = Loop(go, "monster_scream", 1.0f, false);
   auto* green = go->AddComponent<Green>();
@@ -456,8 +465,10 @@ engine::GameObject* BuildFlameLine(engine::Scene& scene) {
   engine::GameObject* flame = scene.CreateGameObject("LineFlame");
   flame->transform()->SetParent(go->transform(), false);
   auto* flameLook = flame->AddComponent<Orange_LineFlame>();
-  flameLook->Line1 = strand(flame, "Line1", 0.05f, 0.45f, {1.0f, 0.3f, 0.02f, 0.9f}, {0.9f, 0.15f, 0.0f, 0.9f});
-  flameLook->Line2 = strand(flame, "Line2", 0.12f, 0.3f, {1.0f, 0.6f, 0.1f, 0.8f}, {1.0f, 0.45f, 0.05f, 0.8f});
+  flameLook->Line1 =
+      strand(flame, "Line1", 0.05f, 0.45f, {1.0f, 0.3f, 0.02f, 0.9f}, {0.9f, 0.15f, 0.0f, 0.9f});
+  flameLook->Line2 =
+      strand(flame, "Line2", 0.12f, 0.3f, {1.0f, 0.6f, 0.1f, 0.8f}, {1.0f, 0.45f, 0.05f, 0.8f});
   flameLook->Line3 = strand(flame, "Line3", 0.2f, 0.16f, {1.0f, 0.9f, 0.4f, 0.7f}, {1.0f, 0.8f, 0.3f, 0.7f});
   flameLook->Line4 = strand(flame, "Line4", 0.3f, 0.08f, {1.0f, 1.0f, 0.8f, 0.5f}, {1.0f, 0.95f, 0.6f, 0.5f});
   flameLook->lines = {flameLook->Line1, flameLook->Line2, flameLook->Line3, flameLook->Line4};

@@ -16,10 +16,10 @@
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/monsters/FieldOfView.h"
-#include "src/world/IGameFlow.h"
+#include "src/monsters/LineRendererSmoother.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
-#include "src/monsters/LineRendererSmoother.h"
+#include "src/world/IGameFlow.h"
 #include "src/world/MapController.h"
 #include "src/world/ObjectPooling.h"
 
@@ -188,12 +188,14 @@ void Flame_Line::SetPoints(const std::vector<glm::vec3>& points) {
   if (lifts_.size() != lines.size()) {
     // Each strand keeps the lift above the floor it was authored with, so the strands stay apart.
     lifts_.clear();
-    for (engine::LineRenderer* line : lines) lifts_.push_back(line->positionCount() > 0 ? line->GetPosition(0).y : 0.0f);
+    for (engine::LineRenderer* line : lines)
+      lifts_.push_back(line->positionCount() > 0 ? line->GetPosition(0).y : 0.0f);
   }
   for (size_t k = 0; k < lines.size(); ++k) {
     engine::LineRenderer* line = lines[k];
     line->SetPositions(points.data(), static_cast<int>(points.size()));
-    for (int i = 0; i < line->positionCount(); ++i) line->SetPosition(i, points[static_cast<size_t>(i)] + glm::vec3(0.0f, lifts_[k], 0.0f));
+    for (int i = 0; i < line->positionCount(); ++i)
+      line->SetPosition(i, points[static_cast<size_t>(i)] + glm::vec3(0.0f, lifts_[k], 0.0f));
   }
   laid_ = true;
 }
@@ -203,7 +205,8 @@ void Flame_Line::OnEnable() {
     // The map's drawn line, smoothed at its corners (the smoother leaves the end point out).
     const MapController* map = MapController::Existing();
     if (map && map->FlameLine.size() >= 3) {
-      std::vector<glm::vec3> smooth = LineRendererSmoother::SmoothPoints(map->FlameLine, kCornerSmoothing, kCornerSections);
+      std::vector<glm::vec3> smooth =
+          LineRendererSmoother::SmoothPoints(map->FlameLine, kCornerSmoothing, kCornerSections);
       smooth.push_back(map->FlameLine.back());
       SetPoints(smooth);
     } else if (map && !map->FlameLine.empty()) {

@@ -29,15 +29,15 @@ class Orange : public Monster {
   static constexpr float kForgetSeconds = 4.0f;
   /// The circuit as authored for the shipped map; the level assembly copies the map's own.
   static constexpr std::array<glm::vec3, kWaypointCount> kCircuit{{{22, 1, 19},
-                                                                  {22, 1, -15},
-                                                                  {19, 1, -21},
-                                                                  {-52, 1, -21},
-                                                                  {-57, 1, 18},
-                                                                  {-24, 1, 18},
-                                                                  {-19, 1, 26},
-                                                                  {8.8f, 1, 26},
-                                                                  {8.8f, 1, 18.6f},
-                                                                  {22, 1, 19}}};
+                                                                   {22, 1, -15},
+                                                                   {19, 1, -21},
+                                                                   {-52, 1, -21},
+                                                                   {-57, 1, 18},
+                                                                   {-24, 1, 18},
+                                                                   {-19, 1, 26},
+                                                                   {8.8f, 1, 26},
+                                                                   {8.8f, 1, 18.6f},
+                                                                   {22, 1, 19}}};
 
   engine::Transform* Player = nullptr;
   ::FieldOfView* FieldOfView = nullptr;

@@ -44,8 +44,8 @@ void Rivoz::LogEuler() { engine::Log::Error("Angle: " + std::to_string(SignedAng
 
 void Rivoz::LogDot() {
   if (!Cube) return;
-  engine::Log::Error("Dot: " + std::to_string(glm::dot(Cube->position() - transform()->position(),
-                                                       transform()->forward())));
+  engine::Log::Error(
+      "Dot: " + std::to_string(glm::dot(Cube->position() - transform()->position(), transform()->forward())));
 }
 
 void Rivoz::LogCurrentEuler() {

@@ -60,7 +60,8 @@ struct EndEvents {
   EndEvents()
       : subscriptions{EventHandler::RegisterEvent(EventID::m_end_state, this, &EndEvents::OnEndState),
                       EventHandler::RegisterEvent(EventID::m_end_game, this, &EndEvents::OnEndGame),
-                      EventHandler::RegisterEvent(EventID::m_player_arrested, this, &EndEvents::OnArrested)} {}
+                      EventHandler::RegisterEvent(EventID::m_player_arrested, this, &EndEvents::OnArrested)} {
+  }
   EndEvents(const EndEvents&) = delete;
   EndEvents& operator=(const EndEvents&) = delete;
   void OnEndState(END_STATE s) { order.push_back(s == END_STATE::WIN ? "win" : "lose"); }
@@ -95,7 +96,7 @@ TEST(Monsters, HidingBeforeBeingSeenPassesABlueWhileABlueThatSawThePlayerCatches
   Pose(blue, kHallWest, kHallEast);
   g.Seconds(0.5f);
   EXPECT_TRUE(blue->FieldOfView->Sees(g.player()->transform()));  // in the cone, in the open
-  EXPECT_FALSE(blue->isSmart);                                     // but boxed: unnoticed
+  EXPECT_FALSE(blue->isSmart);                                    // but boxed: unnoticed
   EXPECT_EQ(blue->CURRENT_STATE(), MONSTER_STATE::IDLE);
   // Right through its catch volume.
   g.StandOn(blue->transform()->position() + blue->transform()->forward() * 0.4f);
@@ -362,7 +363,9 @@ TEST(Monsters, BadMonsterDataIsLoggedAndTheLevelGoesOnWithoutThatMonster) {
   const std::vector<Data_Room> rooms = map->ListCurrentRooms;
   const Case cases[] = {
       {"unknown kind", {static_cast<MONSTER_TYPE>(-3), MONSTER_TYPE::BLUE}, [] {}, "unknown monster kind -3"},
-      {"no circuit", {MONSTER_TYPE::ORANGE, MONSTER_TYPE::BLUE}, [map] { map->OrangeCircuit.clear(); },
+      {"no circuit",
+       {MONSTER_TYPE::ORANGE, MONSTER_TYPE::BLUE},
+       [map] { map->OrangeCircuit.clear(); },
        "no Orange circuit"},
       {"no monster positions",
        {MONSTER_TYPE::GREEN, MONSTER_TYPE::BLUE},

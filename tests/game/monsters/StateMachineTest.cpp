@@ -29,7 +29,8 @@ TEST(StateMachine, FirstChangeEntersWithoutExitAndRepeatsChangeNothing) {
   sm.ExecuteStateUpdate();
   sm.ChangeState(&b);
   sm.SwitchToPrevState();
-  EXPECT_EQ(owner.log, (std::vector<std::string>{"enter a", "run a", "exit a", "enter b", "exit b", "enter a"}));
+  EXPECT_EQ(owner.log,
+            (std::vector<std::string>{"enter a", "run a", "exit a", "enter b", "exit b", "enter a"}));
   EXPECT_EQ(sm.curState, &a);
   EXPECT_EQ(sm.prevState, &b);
 }
