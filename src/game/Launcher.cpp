@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/scene/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/scene/Scene.h"
@@ -36,16 +37,17 @@ std::vector<std::string> CheckContent() {
 
 // The window's only content when the game cannot start: the same report, readable on a phone.
 void ShowContentProblems(engine::Scene& scene, const std::vector<std::string>& problems) {
-  scene.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();  // the painter draws through it
+  // The painter draws through the event system, which lays canvases out for the input's screen size.
+  scene.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>(scene.engine().Get<engine::Input>());
   engine::GameObject* canvas = uikit::MakeCanvas(scene, "ContentProblems", 100);
   engine::Transform* root = canvas->transform();
   uikit::MakeImage(root, "Shade", uikit::Fill(), "", uikit::color::kDark);
-  uikit::MakeText(root, "Title", uikit::At({0.5f, 0.5f}, {0, 400}, {1700, 110}),
+  uikit::MakeText(root, "Title", uikit::Stretch({0, 1}, {1, 1}, {0.5f, 1}, {0, -60}, {-120, 110}),
                   "Hushbox cannot start", 72, engine::TextAnchor::MiddleCenter, uikit::color::kAccent, true);
   std::string body = "Its content is not usable:\n\n";
   for (const std::string& p : problems) body += p + "\n";
   body += "\nReinstall the game, or point HB_CONTENT_DIR at a good content folder.\nClose the window to quit.";
-  engine::Text* text = uikit::MakeText(root, "Problems", uikit::At({0.5f, 0.5f}, {0, -60}, {1700, 760}),
+  engine::Text* text = uikit::MakeText(root, "Problems", uikit::Stretch({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-160, -300}),
                                        body, 34, engine::TextAnchor::UpperLeft, uikit::color::kText);
   text->SetWrapping(true);
 }
