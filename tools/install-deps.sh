@@ -9,6 +9,8 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev
+  # the developer panel (Dear ImGui with its SDL and OpenGL3 back ends)
+  libimgui-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with libFuzzer (the "fuzz" preset)
