@@ -3,8 +3,11 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/EventTap.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Engine.h"
 
@@ -92,8 +95,15 @@ struct SdlEvents::Impl {
   SDL_FingerID fingers[kMaxFingers] = {};
   bool fingerUsed[kMaxFingers] = {};
   bool mouseDown = false;
+  EventTap* tap = nullptr;
+  std::vector<SDL_Event> events;  // this frame's, kept for the tap; grows to the busiest frame once
+  // Presses that began while the tap wanted them: their moves and releases stay with the tap.
+  bool mouseKept = false;
+  bool fingerKept[kMaxFingers] = {};
 
-  Impl(Engine& e, Window& w) : engine(e), window(w) {}
+  Impl(Engine& e, Window& w) : engine(e), window(w) { events.reserve(64); }
+
+  void Handle(Input& input, const SDL_Event& e, glm::ivec2 drawable);
 
   int FingerSlot(SDL_FingerID id, bool create) {
     for (int i = 0; i < kMaxFingers; ++i) {
@@ -134,81 +144,105 @@ void SdlEvents::Pump(Input& input) {
   Impl& s = *impl_;
   const glm::ivec2 drawable = s.window.DrawableSize();
   if (drawable.x > 0 && drawable.y > 0 && drawable != input.screenSize()) input.SetScreenSize(drawable.x, drawable.y);
+  s.events.clear();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: s.engine.Quit(); break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.OnFocusLost();
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-          const glm::ivec2 d = s.window.DrawableSize();
-          if (d.x > 0 && d.y > 0) input.SetScreenSize(d.x, d.y);
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        const Key k = MapKey(e.key.keysym.scancode);
-        if (k == Key::F11 && e.type == SDL_KEYDOWN) s.window.ToggleFullscreen();
-        if (k != Key::Unknown) input.OnKey(k, e.type == SDL_KEYDOWN);
-        break;
+  while (SDL_PollEvent(&e)) s.events.push_back(e);
+  if (s.tap) {
+    for (const SDL_Event& ev : s.events) s.tap->Observe(ev);
+    s.tap->EndObserve();
+  }
+  for (const SDL_Event& ev : s.events) s.Handle(input, ev, drawable);
+}
+
+void SdlEvents::SetTap(EventTap* tap) { impl_->tap = tap; }
+
+void SdlEvents::Impl::Handle(Input& input, const SDL_Event& e, glm::ivec2 drawable) {
+  Impl& s = *this;
+  const bool pointerToTap = s.tap && s.tap->WantsPointer();
+  const bool keysToTap = s.tap && (s.tap->WantsKeyboard() || s.tap->Keeps(e));
+  switch (e.type) {
+    case SDL_QUIT: s.engine.Quit(); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.OnFocusLost();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        const glm::ivec2 d = s.window.DrawableSize();
+        if (d.x > 0 && d.y > 0) input.SetScreenSize(d.x, d.y);
       }
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        s.mouseDown = true;
-        input.OnPointerDown(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        s.mouseDown = false;
-        input.OnPointerUp(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        input.OnPointerMove(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        const int slot = s.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (slot < 0) break;
-        const glm::vec2 p = input.ScreenFromTopLeft(
-            {e.tfinger.x * static_cast<float>(drawable.x), e.tfinger.y * static_cast<float>(drawable.y)});
-        if (e.type == SDL_FINGERDOWN) input.OnPointerDown(slot, p);
-        if (e.type == SDL_FINGERMOTION) input.OnPointerMove(slot, p);
-        if (e.type == SDL_FINGERUP) {
-          input.OnPointerUp(slot, p);
-          s.fingerUsed[slot] = false;
-        }
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED:
-        if (!s.pad) {
-          s.pad = SDL_GameControllerOpen(e.cdevice.which);
-          if (s.pad) input.OnGamepadConnected(true);
-        }
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
-          SDL_GameControllerClose(s.pad);
-          s.pad = nullptr;
-          input.OnGamepadConnected(false);
-        }
-        break;
-      case SDL_CONTROLLERAXISMOTION: {
-        GamepadAxis axis;
-        float sign;
-        if (MapAxis(e.caxis.axis, axis, sign)) input.OnGamepadAxis(axis, sign * static_cast<float>(e.caxis.value) / 32767.0f);
-        break;
-      }
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP: {
-        GamepadButton b;
-        if (MapButton(e.cbutton.button, b)) input.OnGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-      }
-      default: break;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat || (e.type == SDL_KEYDOWN && keysToTap)) break;
+      const Key k = MapKey(e.key.keysym.scancode);
+      if (k == Key::F11 && e.type == SDL_KEYDOWN) s.window.ToggleFullscreen();
+      if (k != Key::Unknown) input.OnKey(k, e.type == SDL_KEYDOWN);
+      break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      s.mouseKept = pointerToTap;
+      if (s.mouseKept) break;
+      s.mouseDown = true;
+      input.OnPointerDown(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (s.mouseKept) {
+        s.mouseKept = false;
+        break;
+      }
+      s.mouseDown = false;
+      input.OnPointerUp(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || s.mouseKept) break;
+      input.OnPointerMove(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const int slot = s.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (slot < 0) break;
+      if (e.type == SDL_FINGERDOWN) s.fingerKept[slot] = pointerToTap;
+      if (s.fingerKept[slot]) {
+        if (e.type == SDL_FINGERUP) s.fingerUsed[slot] = s.fingerKept[slot] = false;
+        break;
+      }
+      const glm::vec2 p = input.ScreenFromTopLeft(
+          {e.tfinger.x * static_cast<float>(drawable.x), e.tfinger.y * static_cast<float>(drawable.y)});
+      if (e.type == SDL_FINGERDOWN) input.OnPointerDown(slot, p);
+      if (e.type == SDL_FINGERMOTION) input.OnPointerMove(slot, p);
+      if (e.type == SDL_FINGERUP) {
+        input.OnPointerUp(slot, p);
+        s.fingerUsed[slot] = false;
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!s.pad) {
+        s.pad = SDL_GameControllerOpen(e.cdevice.which);
+        if (s.pad) input.OnGamepadConnected(true);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
+        SDL_GameControllerClose(s.pad);
+        s.pad = nullptr;
+        input.OnGamepadConnected(false);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      GamepadAxis axis;
+      float sign;
+      if (MapAxis(e.caxis.axis, axis, sign)) input.OnGamepadAxis(axis, sign * static_cast<float>(e.caxis.value) / 32767.0f);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      GamepadButton b;
+      if (MapButton(e.cbutton.button, b)) input.OnGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    default: break;
   }
 }
 

@@ -5,6 +5,7 @@
 namespace engine {
 
 class Engine;
+class EventTap;
 class Input;
 class Window;
 
@@ -20,6 +21,8 @@ class SdlEvents {
   SdlEvents& operator=(const SdlEvents&) = delete;
 
   void Pump(Input& input);
+  /// Events go through `tap` first (null: none). The tap must outlive its setting.
+  void SetTap(EventTap* tap);
 
  private:
   struct Impl;
