@@ -7,6 +7,9 @@
 #include "src/game/Launcher.h"
 #include "src/debug/AutoPlayer.h"
 #include "src/tools/Tools.h"
+#ifdef HB_DEV_TOOLS
+#include "src/debug/dev/DevTools.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,5 +32,9 @@ int main(int argc, char** argv) {
     return game::RunAutoplay(*cl);
   }
   if (cl->headless) return game::RunHeadless(*cl);
+#ifdef HB_DEV_TOOLS
+  return game::RunWindowed(*cl, dev::AttachDevTools);
+#else
   return game::RunWindowed(*cl);
+#endif
 }

@@ -46,6 +46,7 @@ struct Host::Display {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<RenderSystem> render;
   std::unique_ptr<SdlEvents> events;
+  std::function<void()> overlayDraw;
   std::unique_ptr<UiPainter> painter;
   Weak<EventSystem> eventSystem;
 };
@@ -152,6 +153,18 @@ TextureLibrary& Host::textures() { return display_->textures; }
 
 void Host::Step(int frames) { engine_->StepFrames(frames); }
 
+Window* Host::window() { return display_ ? display_->window.get() : nullptr; }
+
+RenderSystem* Host::renderSystem() { return display_ ? display_->render.get() : nullptr; }
+
+void Host::SetEventTap(EventTap* tap) {
+  if (display_ && display_->events) display_->events->SetTap(tap);
+}
+
+void Host::SetOverlayDraw(std::function<void()> draw) {
+  if (display_) display_->overlayDraw = std::move(draw);
+}
+
 bool Host::Tap(const std::string& name) { return ClickButton(engine_->scene(), name); }
 
 int Host::RunWindowed(int maxFrames, const std::string& screenshotPath) {
@@ -167,6 +180,7 @@ int Host::RunWindowed(int maxFrames, const std::string& screenshotPath) {
     last = start;
     d.render->SetViewportSize(d.window->DrawableSize());
     engine_->Frame(dt);
+    if (d.overlayDraw) d.overlayDraw();
     const bool lastFrame = limit >= 0 && frame == limit - 1;
     if (lastFrame && !screenshotPath.empty()) {
       std::string error;

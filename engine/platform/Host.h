@@ -15,6 +15,9 @@ class NullAudioDevice;
 class PhysicsWorld;
 class NavMesh;
 class TextureLibrary;
+class EventTap;
+class RenderSystem;
+class Window;
 
 struct HostOptions {
   bool headless = true;
@@ -53,6 +56,15 @@ class Host {
   PhysicsWorld& physics();
   NavMesh& navMesh();
   TextureLibrary& textures();
+
+  /// The window, renderer system and overlay seams of a windowed host; null / no-ops headless.
+  Window* window();
+  RenderSystem* renderSystem();
+  /// The event pump shows every event to `tap` first (see EventTap); null removes it.
+  void SetEventTap(EventTap* tap);
+  /// Called after each frame is drawn and before the screenshot and presenting: an overlay
+  /// draws over everything here.
+  void SetOverlayDraw(std::function<void()> draw);
 
   /// Runs `frames` frames on the virtual clock.
   void Step(int frames = 1);

@@ -154,6 +154,7 @@ void RenderSystem::BuildFrame() {
     p->AppendTo(frame_, p->texture_);
   }
 
+  if (worldDraw_) worldDraw_(frame_);
   if (uiDraw_) uiDraw_(frame_.ui, viewportSize());
 }
 

@@ -46,6 +46,10 @@ class RenderSystem final : public System {
   /// in pixel coordinates (origin top-left) for a viewport of the given size.
   using UiDrawCallback = std::function<void(DrawList2D& ui, glm::ivec2 viewport)>;
   void SetUiDrawCallback(UiDrawCallback callback) { uiDraw_ = std::move(callback); }
+  /// The seam for debug drawing: called every frame after the scene's lines and particles are
+  /// gathered, to append world-space lines to the frame (they draw like any line strip).
+  using WorldDrawCallback = std::function<void(FrameDrawList& frame)>;
+  void SetWorldDrawCallback(WorldDrawCallback callback) { worldDraw_ = std::move(callback); }
   /// Viewport used without a window.
   void SetViewportSize(glm::ivec2 size) { viewport_ = glm::max(size, glm::ivec2(1)); }
   glm::ivec2 viewportSize() const;
@@ -88,6 +92,7 @@ class RenderSystem final : public System {
   Window* window_;
   RenderSettings settings_;
   UiDrawCallback uiDraw_;
+  WorldDrawCallback worldDraw_;
   glm::ivec2 viewport_{1280, 720};
   FrameDrawList frame_;
   std::vector<MeshRenderer*> meshRenderers_;

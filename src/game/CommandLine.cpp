@@ -36,6 +36,12 @@ const char* UsageText() {
          "  --autoplay-skip     with --autoplay: skip every puzzle board through the rewarded ad\n"
          "  --minigame K:D[:help]  open a puzzle board at start (simon, pipe, wire, sorter;\n"
          "                      easy, medium, hard, tutorial), with :help its first help page\n"
+#ifdef HB_DEV_TOOLS
+         "  --dev-panel         open the developer panel at start (F1, ` or a three-finger tap)\n"
+         "  --dev-view LIST     switch debug views on: navmesh, colliders, triggers, route, vision,\n"
+         "                      states, monster-paths, stats (comma-separated, or all)\n"
+         "  --dev-play          start the level to play next at once, as its play button does\n"
+#endif
          "  --help              show this text\n"
          "\n"
          "tools options:\n"
@@ -122,6 +128,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value(a);
       if (!v) return std::nullopt;
       cl.minigame = *v;
+#ifdef HB_DEV_TOOLS
+    } else if (a == "--dev-panel") {
+      cl.devPanel = true;
+    } else if (a == "--dev-play") {
+      cl.devPlay = true;
+    } else if (a == "--dev-view") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      cl.devViews = *v;
+#endif
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
@@ -140,6 +156,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (!cl.minigame.empty() && cl.autoplay) {
     error = "--minigame opens a board to look at; it cannot be combined with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.headless && (cl.devPanel || cl.devPlay || !cl.devViews.empty())) {
+    error = "the developer panel and views need a window; they cannot be combined with --headless";
     return std::nullopt;
   }
   if (cl.headless && !cl.screenshot.empty()) {

@@ -24,6 +24,9 @@ struct CommandLine {
   /// "KIND:DIFFICULTY[:help]": open that board (and its help) at start, to look at it.
   std::string minigame;
   bool help = false;
+  bool devPanel = false;  ///< development builds: the developer panel is open from the start
+  std::string devViews;   ///< development builds: debug views switched on, comma-separated
+  bool devPlay = false;   ///< development builds: the stored level starts at once
   std::vector<std::string> tool;  ///< "tools NAME ARGS..." when not empty
 };
 

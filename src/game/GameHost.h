@@ -28,6 +28,8 @@ class GameHost {
   /// The recording device of a headless host, else null.
   engine::NullAudioDevice* recordingAudio() { return host_->recordingAudio(); }
   engine::PhysicsWorld& physics() { return host_->physics(); }
+  /// The engine host itself (window, render system and overlay seams).
+  engine::Host& host() { return *host_; }
 
   /// Places the start-up scene; the next frame runs the start-up order.
   void Boot();

@@ -132,7 +132,7 @@ int RunHeadless(const CommandLine& cl) {
   return 0;
 }
 
-int RunWindowed(const CommandLine& cl) {
+int RunWindowed(const CommandLine& cl, const WindowedAttach& attach) {
   GameHost host(MakeHostOptions(cl, false));
   if (!host.ok()) {
     std::fprintf(stderr, "hushbox: %s\n", host.error().c_str());
@@ -146,7 +146,10 @@ int RunWindowed(const CommandLine& cl) {
   host.Boot();
   ApplyLevelOption(cl);
   ApplyMinigameOption(host.engine(), cl);
-  return host.RunWindowed(cl.frames, cl.screenshot);
+  std::unique_ptr<WindowedExtra> extra = attach ? attach(host, cl) : nullptr;
+  const int code = host.RunWindowed(cl.frames, cl.screenshot);
+  extra.reset();
+  return code;
 }
 
 }  // namespace game
