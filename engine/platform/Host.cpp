@@ -14,6 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DesktopAppLauncher.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/UiPainter.h"
 #include "engine/render/DrawList2D.h"
@@ -132,6 +133,8 @@ Host::Host(const HostOptions& options) {
   if (options.headless) {
     input_->SetScreenSize(options.width, options.height);
   } else {
+    // A player's desktop has applications to start; headless runs keep the engine's none.
+    engine_->SetAppLauncher(std::make_unique<DesktopAppLauncher>());
     OpenDisplay(options);
   }
 }

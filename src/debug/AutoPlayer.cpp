@@ -846,7 +846,7 @@ class LevelBot {
     glm::vec3 at = me;
     int atFloor = graph_.FloorAt(me);
     for (const auto& step : route_) {
-      glm::vec3 door;
+      glm::vec3 door(0.0f);
       if (step.first == FloorGraph::kJoint) graph_.Joint(atFloor, step.second, door);
       else door = map_.doors[step.first].position;
       atFloor = step.second;

@@ -125,6 +125,13 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::strin
       r.Warn("remote_config.file is not a file name; using \"" + s.remoteConfigFile + "\"");
     }
   }
+  if (const json* id = r.Member(root, "app_launcher", "desktop_id")) {
+    if (id->is_string()) {
+      s.openAppId = id->get<std::string>();
+    } else {
+      r.Warn("app_launcher.desktop_id is not a string; no application is offered");
+    }
+  }
   return s;
 }
 

@@ -20,6 +20,11 @@ struct ServiceSettings {
   float rewardedCountdownSeconds = 5.0f;      ///< a rewarded card must stay this long to earn
   double revenuePerImpression = 0.0;          ///< USD reported per house impression
 
+  /// The application another button starts: a desktop entry's id (the name of its .desktop file
+  /// without the extension). The shipped value is a placeholder that names no application; ids
+  /// are checked where they are used (engine::DesktopAppLauncher).
+  std::string openAppId = "<App Package Name>";
+
   /// Local remote-configuration file; a relative name lives in the data directory.
   std::string remoteConfigFile = "remote_config.json";
 

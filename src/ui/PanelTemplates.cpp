@@ -24,6 +24,7 @@
 #include "src/player/PickupItemUI.h"
 #include "src/player/UICanvasControllerInput.h"
 #include "src/player/VariableJoystick.h"
+#include "src/services/OpenAppHelper.h"
 #include "src/tutorial/TutorialTemplates.h"
 #include "src/ui/Layouts.h"
 #include "src/core/UiKit.h"
@@ -437,6 +438,11 @@ engine::GameObject* BuildSettings(engine::Scene& scene) {
   panel->btnVibrate = Switch(T(card), "btnVibrate", "VIBRATE", 250, panel->VibrateOff);
   panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -60}, {400, 80}),
                                        "REMOVE ADS", 32.0f, col::kPanelLight, col::kText);
+  // Where the remove-ads button would be: that one never shows while the panel is open.
+  panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {0, -50}, {400, 80}), "OPEN APP",
+                                        32.0f, col::kPanelLight, col::kText);
+  panel->openAppHelper = panel->btnOpenApp->gameObject()->AddComponent<OpenAppHelper>();
+  panel->btnOpenApp->gameObject()->SetActive(false);
   panel->sprResume = kRound;
   panel->sprPause = kRound;
   panel->btnClose = uikit::MakeButton(T(card), "btnClose", At({0.5f, 0}, {0, 200}, {600, 140}, {0.5f, 0}),

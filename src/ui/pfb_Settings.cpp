@@ -1,6 +1,8 @@
 // The pause menu: switches stored at once, resume after 0.6 s, home and restart.
 #include "src/ui/pfb_Settings.h"
 
+#include "src/services/OpenAppHelper.h"
+
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -40,11 +42,18 @@ void pfb_Settings::Start() {
   if (btnHome) btnHome->onClick.AddListener([this] { OnClickBtnHome(); });
   if (btnRestart) btnRestart->onClick.AddListener([this] { OnClickBtnRestart(); });
   if (btnClose) btnClose->onClick.AddListener([this] { OnClickBtnClose(); });
+  if (btnOpenApp && openAppHelper) {
+    btnOpenApp->onClick.AddListener([this] {
+      Click();
+      openAppHelper->OpenApp();
+    });
+  }
 }
 
 void pfb_Settings::OnEnable() {
   UpdateUI();
   if (btnBanAds) btnBanAds->gameObject()->SetActive(false);
+  if (btnOpenApp) btnOpenApp->gameObject()->SetActive(openAppHelper && openAppHelper->CanOpen());
 }
 
 void pfb_Settings::ActiveNormalPopup(bool active) {

@@ -9,6 +9,8 @@ class Button;
 class UIImage;
 }  // namespace engine
 
+class OpenAppHelper;
+
 class pfb_Settings : public UIBehavior {
  public:
   engine::Button* btnMusic = nullptr;
@@ -22,6 +24,9 @@ class pfb_Settings : public UIBehavior {
   engine::Button* btnClose = nullptr;
   engine::Button* btnHome = nullptr;
   engine::Button* btnRestart = nullptr;
+  /// Starts the application the settings name; shown only when that application is installed.
+  engine::Button* btnOpenApp = nullptr;
+  ::OpenAppHelper* openAppHelper = nullptr;
   /// Sprite names of the resume button while closing and while open.
   std::string sprPause;
   std::string sprResume;
