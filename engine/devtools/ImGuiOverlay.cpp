@@ -4,9 +4,9 @@
 #include "engine/devtools/ImGuiOverlay.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <cfloat>
 #include <filesystem>
@@ -23,7 +23,8 @@ constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr float kFontPixels = 17.0f;
 
 bool IsToggleKey(const SDL_Event& e) {
-  return e.type == SDL_KEYDOWN && (e.key.keysym.scancode == SDL_SCANCODE_F1 || e.key.keysym.scancode == SDL_SCANCODE_GRAVE);
+  return e.type == SDL_KEYDOWN &&
+         (e.key.keysym.scancode == SDL_SCANCODE_F1 || e.key.keysym.scancode == SDL_SCANCODE_GRAVE);
 }
 }  // namespace
 
@@ -91,14 +92,17 @@ void ImGuiOverlay::Observe(const SDL_Event& e) {
       s.mouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
       if (s.mouseHeld) s.mousePressed = true;
       break;
-    case SDL_FINGERDOWN: s.fingerTap.Down(e.tfinger.timestamp); break;
+    case SDL_FINGERDOWN:
+      s.fingerTap.Down(e.tfinger.timestamp);
+      break;
     case SDL_FINGERUP:
       if (s.fingerTap.Up(e.tfinger.timestamp)) s.toggle = !s.toggle;
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && IsToggleKey(e)) s.toggle = !s.toggle;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

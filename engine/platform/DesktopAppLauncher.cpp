@@ -157,7 +157,8 @@ bool DesktopAppLauncher::Launch(const std::string& id) {
   }
   const std::string entry = Resolve(id);
   if (entry.empty()) {
-    Log::Warning("app launcher: no application \"" + id + "\" is installed (no " + id + ".desktop in any applications folder)");
+    Log::Warning("app launcher: no application \"" + id + "\" is installed (no " + id +
+                 ".desktop in any applications folder)");
     return false;
   }
   for (const Command& command : options_.launchers) {
@@ -165,7 +166,8 @@ bool DesktopAppLauncher::Launch(const std::string& id) {
     const std::string program = FindProgram(command[0]);
     if (program.empty()) continue;
     std::vector<std::string> args{program};
-    for (size_t i = 1; i < command.size(); ++i) args.push_back(command[i] == "%f" ? entry : command[i] == "%i" ? id : command[i]);
+    for (size_t i = 1; i < command.size(); ++i)
+      args.push_back(command[i] == "%f" ? entry : command[i] == "%i" ? id : command[i]);
     std::string error;
     if (!SpawnDetached(args, error)) {
       Log::Warning("app launcher: could not start " + program + " for \"" + id + "\": " + error);

@@ -73,7 +73,9 @@ bool ParseViews(std::string_view list, uint32_t& views, std::string& bad) {
   return true;
 }
 
-DebugViews::DebugViews(engine::Engine& engine) : engine_(engine) { engine_.Provide<DebugDrawRegistry>(&registry_); }
+DebugViews::DebugViews(engine::Engine& engine) : engine_(engine) {
+  engine_.Provide<DebugDrawRegistry>(&registry_);
+}
 
 DebugViews::~DebugViews() {
   if (engine_.Get<DebugDrawRegistry>() == &registry_) engine_.Provide<DebugDrawRegistry>(nullptr);
@@ -128,10 +130,12 @@ void DebugViews::DrawColliders(bool triggers) {
   const engine::PhysicsWorld* physics = engine_.Get<engine::PhysicsWorld>();
   if (!physics) return;
   const glm::vec4 color = triggers ? kTriggerColor : kColliderColor;
-  auto box = [&](const engine::Transform* t, const glm::vec3& center, const glm::vec3& size, const glm::quat& rot) {
+  auto box = [&](const engine::Transform* t, const glm::vec3& center, const glm::vec3& size,
+                 const glm::quat& rot) {
     glm::vec3 c[8];
     for (int i = 0; i < 8; ++i) {
-      const glm::vec3 local = center + rot * (0.5f * size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+      const glm::vec3 local =
+          center + rot * (0.5f * size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
       c[i] = t ? t->TransformPoint(local) : local;
     }
     const glm::vec3 bottom[4] = {c[0], c[1], c[5], c[4]};
@@ -145,7 +149,9 @@ void DebugViews::DrawColliders(bool triggers) {
     for (int i = 0; i < kCircleSegments; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kCircleSegments;
       const float u = radius * std::cos(a), v = radius * std::sin(a);
-      pts[i] = center + (axis == 0 ? glm::vec3(0, u, v) : axis == 1 ? glm::vec3(u, 0, v) : glm::vec3(u, v, 0));
+      pts[i] = center + (axis == 0   ? glm::vec3(0, u, v)
+                         : axis == 1 ? glm::vec3(u, 0, v)
+                                     : glm::vec3(u, v, 0));
     }
     Strip(pts, kCircleSegments, color, true);
   };
@@ -163,7 +169,8 @@ void DebugViews::DrawColliders(bool triggers) {
       }
       case engine::Collider::ShapeKind::Sphere: {
         const auto* s = static_cast<const engine::SphereCollider*>(c);
-        const float r = s->radius() * std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
+        const float r =
+            s->radius() * std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
         const glm::vec3 at = t->TransformPoint(s->center());
         for (int axis = 0; axis < 3; ++axis) circle(at, r, axis);
         break;
@@ -176,7 +183,8 @@ void DebugViews::DrawColliders(bool triggers) {
         const glm::vec3 up(0, 0.5f * h - r, 0);
         circle(at + up, r, 1);
         circle(at - up, r, 1);
-        for (const glm::vec3 side : {glm::vec3(r, 0, 0), glm::vec3(-r, 0, 0), glm::vec3(0, 0, r), glm::vec3(0, 0, -r)}) {
+        for (const glm::vec3 side :
+             {glm::vec3(r, 0, 0), glm::vec3(-r, 0, 0), glm::vec3(0, 0, r), glm::vec3(0, 0, -r)}) {
           Line(at - up + side, at + up + side, color);
         }
         break;

@@ -16,11 +16,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "src/boosters/P_Booster.h"
 #include "src/debug/dev/DebugViews.h"
 #include "src/debug/dev/SROptions.h"
 #include "src/game/CommandLine.h"
 #include "src/game/GameHost.h"
-#include "src/boosters/P_Booster.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
 #include "src/world/ObjectPooling.h"
@@ -92,7 +92,8 @@ class DevTools final : public game::WindowedExtra {
     ImGui::TextDisabled("Debug views");
     for (const ViewInfo& v : Views()) {
       bool on = (views_.enabled & v.view) != 0;
-      if (ImGui::Checkbox(v.label, &on)) views_.enabled = on ? views_.enabled | v.view : views_.enabled & ~v.view;
+      if (ImGui::Checkbox(v.label, &on))
+        views_.enabled = on ? views_.enabled | v.view : views_.enabled & ~v.view;
     }
     ImGui::End();
   }
@@ -110,8 +111,8 @@ class DevTools final : public game::WindowedExtra {
       const ImVec2 at(screen.x * toPoints, screen.y * toPoints);
       const ImVec2 size = ImGui::CalcTextSize(label.text.c_str());
       const ImVec2 corner(at.x - size.x * 0.5f, at.y - size.y);
-      draw->AddRectFilled(ImVec2(corner.x - 4, corner.y - 2), ImVec2(corner.x + size.x + 4, corner.y + size.y + 2),
-                          IM_COL32(0, 0, 0, 160), 3.0f);
+      draw->AddRectFilled(ImVec2(corner.x - 4, corner.y - 2),
+                          ImVec2(corner.x + size.x + 4, corner.y + size.y + 2), IM_COL32(0, 0, 0, 160), 3.0f);
       draw->AddText(corner, ToImColor(label.color), label.text.c_str());
     }
   }
@@ -120,7 +121,8 @@ class DevTools final : public game::WindowedExtra {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 16, 16), ImGuiCond_FirstUseEver, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.75f);
-    if (!ImGui::Begin("Frame", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
+    if (!ImGui::Begin("Frame", nullptr,
+                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
       ImGui::End();
       return;
     }
@@ -133,8 +135,8 @@ class DevTools final : public game::WindowedExtra {
     char overlay[64];
     std::snprintf(overlay, sizeof overlay, "mean %.1f ms, worst %.1f ms", static_cast<double>(mean),
                   static_cast<double>(worst));
-    ImGui::PlotLines("##frame", frameMs_.data(), static_cast<int>(frameMs_.size()), static_cast<int>(frameNext_),
-                     overlay, 0.0f, std::max(50.0f, worst), ImVec2(300, 70));
+    ImGui::PlotLines("##frame", frameMs_.data(), static_cast<int>(frameMs_.size()),
+                     static_cast<int>(frameNext_), overlay, 0.0f, std::max(50.0f, worst), ImVec2(300, 70));
     if (engine::RenderSystem* render = host_.renderSystem()) {
       const engine::RenderStats& st = render->renderer().stats();
       ImGui::Text("draw calls %d   triangles %d", st.drawCalls, st.triangles);
@@ -189,7 +191,8 @@ std::unique_ptr<game::WindowedExtra> AttachDevTools(game::GameHost& gameHost, co
         0.5f,
         [] {
           UIManager* ui = UIManager::Existing();
-          if (ui && ui->pfb_GamePlay && ui->pfb_GamePlay->P_Booster) ui->pfb_GamePlay->P_Booster->onClickBtnPlay();
+          if (ui && ui->pfb_GamePlay && ui->pfb_GamePlay->P_Booster)
+            ui->pfb_GamePlay->P_Booster->onClickBtnPlay();
         },
         true);
   }

@@ -70,7 +70,8 @@ void SROptions::ActiveUI() {
   screen->SetActive(show);
   const float alpha = show ? 1.0f : 0.0f;
   if (pfb_JoystickController* controls = ui->pfb_JoystickController) {
-    VariableJoystick* joystick = controls->LeftZone ? controls->LeftZone->GetComponent<VariableJoystick>() : nullptr;
+    VariableJoystick* joystick =
+        controls->LeftZone ? controls->LeftZone->GetComponent<VariableJoystick>() : nullptr;
     if (joystick && joystick->background) SetGroupAlpha(joystick->background->gameObject(), alpha);
     if (joystick && joystick->handleRect) SetGroupAlpha(joystick->handleRect->gameObject(), alpha);
     if (controls->btnBoxing) SetGroupAlpha(controls->btnBoxing->gameObject(), alpha);

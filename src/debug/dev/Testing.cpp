@@ -16,7 +16,7 @@ std::string Testing::FormatPoint(glm::vec2 p) {
 void Testing::OnPointerDown(engine::PointerEventData& eventData) {
   engine::Log::Error("Data1: " + FormatPoint(eventData.position));
   glm::vec2 local(0.0f);
-  engine::ScreenPointToLocalPointInRectangle(gameObject()->GetComponent<engine::RectTransform>(), eventData.position,
-                                             local);
+  engine::ScreenPointToLocalPointInRectangle(gameObject()->GetComponent<engine::RectTransform>(),
+                                             eventData.position, local);
   engine::Log::Error("Data: " + FormatPoint(local));
 }

@@ -26,17 +26,16 @@ TEST(FingerTap, FiresOnlyForThreeFingersLandingTogetherAndLiftedSoon) {
     bool fires;
   };
   const Case cases[] = {
-      {"three together", {0, 40, 80}, 200, true},
-      {"two fingers", {0, 40}, 200, false},
-      {"four fingers", {0, 20, 40, 60}, 200, false},
-      {"a slow third finger", {0, 40, 600}, 700, false},
+      {"three together", {0, 40, 80}, 200, true},    {"two fingers", {0, 40}, 200, false},
+      {"four fingers", {0, 20, 40, 60}, 200, false}, {"a slow third finger", {0, 40, 600}, 700, false},
       {"held too long", {0, 40, 80}, 1000, false},
   };
   for (const Case& c : cases) {
     FingerTap tap;
     for (int t : c.downs) tap.Down(static_cast<uint32_t>(t));
     bool fired = false;
-    for (size_t i = 0; i < c.downs.size(); ++i) fired = tap.Up(static_cast<uint32_t>(c.up + 10 * static_cast<int>(i)));
+    for (size_t i = 0; i < c.downs.size(); ++i)
+      fired = tap.Up(static_cast<uint32_t>(c.up + 10 * static_cast<int>(i)));
     EXPECT_EQ(fired, c.fires) << c.what;
   }
   FingerTap tap;  // a second gesture after a spoiled one starts afresh

@@ -42,12 +42,14 @@ class LauncherTest : public ::testing::Test {
   DesktopAppLauncher Make(std::vector<DesktopAppLauncher::Command> launchers = {}) {
     DesktopAppLauncher::Options o;
     o.applicationDirs = {(root_ / "nothing-here").string(), apps_.string()};
-    o.launchers = launchers.empty() ? std::vector<DesktopAppLauncher::Command>{{"touch", marker_.string(), "%f"}}
-                                    : launchers;
+    o.launchers = launchers.empty()
+                      ? std::vector<DesktopAppLauncher::Command>{{"touch", marker_.string(), "%f"}}
+                      : launchers;
     return DesktopAppLauncher(o);
   }
   bool Launched() {
-    for (int i = 0; i < 200 && !fs::exists(marker_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(marker_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(marker_);
   }
 
@@ -58,9 +60,20 @@ class LauncherTest : public ::testing::Test {
 
 TEST_F(LauncherTest, RefusesIdsWithPathSeparatorsShellCharactersOrOptions) {
   DesktopAppLauncher launcher = Make();
-  const std::string refused[] = {"",         "../fake-app", "apps/fake-app", "fake-app;reboot", "$(id)",
-                                 "`id`",     "a b",         "a|b",           "a&b",             "-fake-app",
-                                 ".desktop", "fake-app\n",  "<App Package Name>", std::string(256, 'a')};
+  const std::string refused[] = {"",
+                                 "../fake-app",
+                                 "apps/fake-app",
+                                 "fake-app;reboot",
+                                 "$(id)",
+                                 "`id`",
+                                 "a b",
+                                 "a|b",
+                                 "a&b",
+                                 "-fake-app",
+                                 ".desktop",
+                                 "fake-app\n",
+                                 "<App Package Name>",
+                                 std::string(256, 'a')};
   for (const std::string& id : refused) {
     EXPECT_FALSE(DesktopAppLauncher::IsValidId(id)) << id;
     EXPECT_FALSE(launcher.IsInstalled(id)) << id;
@@ -70,7 +83,8 @@ TEST_F(LauncherTest, RefusesIdsWithPathSeparatorsShellCharactersOrOptions) {
     EXPECT_NE(warnings_[0].find("refused"), std::string::npos) << warnings_[0];
   }
   EXPECT_FALSE(fs::exists(marker_));
-  for (const char* id : {"fake-app", "org.example.Game", "my_app2"}) EXPECT_TRUE(DesktopAppLauncher::IsValidId(id)) << id;
+  for (const char* id : {"fake-app", "org.example.Game", "my_app2"})
+    EXPECT_TRUE(DesktopAppLauncher::IsValidId(id)) << id;
 }
 
 TEST_F(LauncherTest, ReportsAnUnknownIdAndRunsNothing) {
@@ -78,7 +92,8 @@ TEST_F(LauncherTest, ReportsAnUnknownIdAndRunsNothing) {
   EXPECT_FALSE(launcher.IsInstalled("no-such-app"));
   EXPECT_FALSE(launcher.Launch("no-such-app"));
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("no application \"no-such-app\" is installed"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("no application \"no-such-app\" is installed"), std::string::npos)
+      << warnings_[0];
   EXPECT_FALSE(fs::exists(marker_));
 }
 

@@ -140,14 +140,15 @@ std::vector<std::string> VisibleUi(Game& g) {
     for (const engine::Transform* t = item.graphic->transform(); t; t = t->parent()) {
       path = t->gameObject()->name() + "/" + path;
     }
-    out.push_back(path + " a=" + std::to_string(item.color.a) + " at " +
-                  std::to_string(item.screenRect.x) + "," + std::to_string(item.screenRect.y));
+    out.push_back(path + " a=" + std::to_string(item.color.a) + " at " + std::to_string(item.screenRect.x) +
+                  "," + std::to_string(item.screenRect.y));
   });
   return out;
 }
 
 bool Drawn(const std::vector<std::string>& ui, const std::string& name) {
-  return std::any_of(ui.begin(), ui.end(), [&](const std::string& s) { return s.find("/" + name + "/") != std::string::npos; });
+  return std::any_of(ui.begin(), ui.end(),
+                     [&](const std::string& s) { return s.find("/" + name + "/") != std::string::npos; });
 }
 
 TEST(DevOptions, ActiveUiHidesTheScreenAndTheControlsAndASecondRunRestoresThem) {
@@ -177,8 +178,9 @@ TEST(DevOptions, ActiveUiHidesTheScreenAndTheControlsAndASecondRunRestoresThem) 
 TEST(DevOptions, TheProbeLogsEachPressOnScreenAndInTheRectangle) {
   Game g(kReturning);
   engine::GameObject* canvas = uikit::MakeCanvas(g.engine().scene(), "ProbeCanvas", 500);
-  engine::UIImage* box = uikit::MakeImage(canvas->transform(), "Probe", uikit::At({0.5f, 0.5f}, {0, 0}, {200, 100}),
-                                          "", glm::vec4(1, 1, 1, 0.01f), true);
+  engine::UIImage* box =
+      uikit::MakeImage(canvas->transform(), "Probe", uikit::At({0.5f, 0.5f}, {0, 0}, {200, 100}), "",
+                       glm::vec4(1, 1, 1, 0.01f), true);
   box->gameObject()->AddComponent<Testing>();
   g.Step(1);
   std::vector<std::string> lines;
