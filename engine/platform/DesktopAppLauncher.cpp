@@ -161,19 +161,23 @@ bool DesktopAppLauncher::Launch(const std::string& id) {
                  ".desktop in any applications folder)");
     return false;
   }
+  // The first launcher program that is there.
+  std::vector<std::string> args;
   for (const Command& command : options_.launchers) {
-    if (command.empty()) continue;
-    const std::string program = FindProgram(command[0]);
+    const std::string program = command.empty() ? std::string() : FindProgram(command[0]);
     if (program.empty()) continue;
-    std::vector<std::string> args{program};
+    args.push_back(program);
     for (size_t i = 1; i < command.size(); ++i)
       args.push_back(command[i] == "%f" ? entry : command[i] == "%i" ? id : command[i]);
+    break;
+  }
+  if (!args.empty()) {
     std::string error;
     if (!SpawnDetached(args, error)) {
-      Log::Warning("app launcher: could not start " + program + " for \"" + id + "\": " + error);
+      Log::Warning("app launcher: could not start " + args[0] + " for \"" + id + "\": " + error);
       return false;
     }
-    Log::Info("app launcher: started \"" + id + "\" with " + program);
+    Log::Info("app launcher: started \"" + id + "\" with " + args[0]);
     return true;
   }
   Log::Warning("app launcher: no desktop launcher program (gio or gtk-launch) to start \"" + id + "\"");
