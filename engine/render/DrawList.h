@@ -58,6 +58,9 @@ struct LineStrip {
   glm::vec4 endColor{1.0f};
   bool loop = false;
   bool additive = false;
+  /// The line renderer's pattern offset: x sends bright bands along the line (a burning flow), y
+  /// sweeps the colours from start to end along it (a spectrum). Zero draws the plain blend.
+  glm::vec2 flow{0.0f};
 };
 
 /// A camera-facing square (billboard).

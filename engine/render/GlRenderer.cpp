@@ -513,6 +513,15 @@ void GlRenderer::EmitClippedRect(const UiRect& rect, glm::vec2 uvMin, glm::vec2 
   EmitQuad(p, t, color, texture, BlendMode::Alpha, minBatch);
 }
 
+namespace {
+// A flowing line's bands: about 3 per metre of pattern offset travelled, 2 m apart; a spectrum
+// sweeps its colours once every 8 m and turns through them as its offset grows.
+constexpr float kFlowSpeed = 3.0f;
+constexpr float kFlowWaves = 3.14159265f;
+constexpr float kSweepWaves = 0.785f;
+constexpr float kSweepSpeed = 1.2566f;
+}  // namespace
+
 void GlRenderer::BuildLines(const FrameDrawList& frame, BlendMode pass) {
   for (const LineStrip& strip : frame.lines) {
     if ((strip.additive ? BlendMode::Additive : BlendMode::Alpha) != pass) continue;
@@ -542,7 +551,17 @@ void GlRenderer::BuildLines(const FrameDrawList& frame, BlendMode pass) {
       lastSide = side;
       const float t = total > 0.0f ? along / total : 0.0f;
       const float half = 0.5f * glm::mix(strip.startWidth, strip.endWidth, t);
-      const glm::u8vec4 c = PackColor(glm::mix(strip.startColor, strip.endColor, t));
+      glm::vec4 color = glm::mix(strip.startColor, strip.endColor, t);
+      if (strip.flow.x != 0.0f) {
+        // Bands 2 m apart that travel along the line as the offset grows.
+        const float band = 0.5f + 0.5f * std::sin((along - strip.flow.x * kFlowSpeed) * kFlowWaves);
+        color = glm::vec4(glm::vec3(color) * (0.45f + 0.75f * band), color.a);
+      }
+      if (strip.flow.y != 0.0f) {
+        const float sweep = 0.5f + 0.5f * std::sin(along * kSweepWaves + strip.flow.y * kSweepSpeed);
+        color = glm::mix(strip.startColor, strip.endColor, sweep);
+      }
+      const glm::u8vec4 c = PackColor(color);
       verts_.push_back({p - side * half, {t, 0.0f}, c});
       verts_.push_back({p + side * half, {t, 1.0f}, c});
     }

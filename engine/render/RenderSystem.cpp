@@ -137,6 +137,7 @@ void RenderSystem::BuildFrame() {
     strip.endColor = l->endColor;
     strip.loop = l->loop;
     strip.additive = l->additive;
+    strip.flow = l->textureOffset;
     if (l->useWorldSpace) {
       frame_.linePoints.insert(frame_.linePoints.end(), pts.begin(), pts.end());
     } else {

@@ -42,6 +42,10 @@ const char* UsageText() {
          "                      states, monster-paths, stats (comma-separated, or all)\n"
          "  --dev-play          start the level to play next at once, as its play button does\n"
 #endif
+         "  --monster K[:S]     pose a monster (blue, halt, seek, rivoz, green, screech, eyes,\n"
+         "                      figure, orange, glitch) in the cage hall before the player; S is\n"
+         "                      idle, walk, run, catch, turn, view (its catch view) or cone; K flame\n"
+         "                      or spectrum lays that line\n"
          "  --help              show this text\n"
          "\n"
          "tools options:\n"
@@ -138,6 +142,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!v) return std::nullopt;
       cl.devViews = *v;
 #endif
+    } else if (a == "--monster") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      cl.monster = *v;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {

@@ -23,6 +23,11 @@ struct CommandLine {
   bool autoplaySkip = false;    ///< the bot skips every board through the rewarded ad
   /// "KIND:DIFFICULTY[:help]": open that board (and its help) at start, to look at it.
   std::string minigame;
+  /// "KIND[:STATE]": a monster of that kind (blue, halt, seek, rivoz, green, screech, eyes, figure,
+  /// orange, glitch) posed in the cage hall before the player, to look at it; STATE is idle, walk,
+  /// run, catch or turn, or "view" for its catch view, "cone" for its vision cone. KIND "flame" or
+  /// "spectrum" lays that line instead.
+  std::string monster;
   bool help = false;
   bool devPanel = false;  ///< development builds: the developer panel is open from the start
   std::string devViews;   ///< development builds: debug views switched on, comma-separated

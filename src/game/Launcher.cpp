@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@
 #include "src/core/UiKit.h"
 #include "src/ui/UIManager.h"
 #include "src/minigames/pfb_PanelPuzzllerGames.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/scene/Animator.h"
+#include "src/game/GameManager.h"
+#include "src/monsters/Blue.h"
+#include "src/monsters/FieldOfView.h"
+#include "src/monsters/Green.h"
+#include "src/monsters/Orange.h"
+#include "src/player/CameraController.h"
+#include "src/player/FirstPersonController.h"
+#include "src/player/PlayerController.h"
+#include "src/world/ObjectPooling.h"
 
 namespace game {
 
@@ -99,6 +112,104 @@ void ApplyMinigameOption(engine::Engine& engine, const CommandLine& cl) {
       },
       true);
 }
+/// The monster showcase of --monster: a level is started, its own monsters leave, and one body of
+/// the asked kind is posed in the cage hall 5 m before the player (or a line laid along the circuit).
+struct MonsterShowcase {
+  std::string kind, state;
+  int tries = 0;
+
+  void Stage() {
+    GameManager* gm = GameManager::Existing();
+    PlayerController* player = PlayerController::Existing();
+    ObjectPooling* pool = ObjectPooling::Existing();
+    if (!gm || !player || !pool) return;
+    for (Monster* m : gm->listMonters) m->gameObject()->SetActive(false);
+    // Frozen: nothing acts in DEFAULT, animations still play.
+    gm->GAMESTATE(GAME_STATE::DEFAULT);
+    auto look = [player](const glm::vec3& at, float yaw, float pitch) {
+      player->transform()->SetPosition(at);
+      if (player->FPS_Controller && player->FPS_Controller->motor) player->FPS_Controller->motor->SetLook(yaw, pitch);
+    };
+    if (kind == "flame" || kind == "spectrum") {
+      engine::GameObject* go = pool->GetPooledObject("Flame_Line");
+      if (auto* line = go ? go->GetComponent<Flame_Line>() : nullptr) {
+        line->ChangeSkinByType(kind == "flame" ? MONSTER_TYPE::ORANGE : MONSTER_TYPE::GLITCH);
+        go->SetActive(true);
+      }
+      look({-36.0f, 0.0f, -19.0f}, 100.0f, 18.0f);
+      return;
+    }
+    static const std::pair<const char*, MONSTER_TYPE> kinds[] = {
+        {"blue", MONSTER_TYPE::BLUE},   {"halt", MONSTER_TYPE::HALT},       {"seek", MONSTER_TYPE::SEEK},
+        {"rivoz", MONSTER_TYPE::RIVOZ}, {"green", MONSTER_TYPE::GREEN},     {"screech", MONSTER_TYPE::SCREECH},
+        {"eyes", MONSTER_TYPE::EYES},   {"figure", MONSTER_TYPE::FIGURE},   {"orange", MONSTER_TYPE::ORANGE},
+        {"glitch", MONSTER_TYPE::GLITCH}};
+    int type = -1;
+    for (const auto& [name, t] : kinds) {
+      if (kind == name) type = static_cast<int>(t);
+    }
+    if (type < 0) {
+      engine::Log::Error("--monster: no kind '" + kind + "' (blue, halt, seek, rivoz, green, screech, eyes, figure, "
+                         "orange, glitch, flame, spectrum)");
+      return;
+    }
+    const auto t = static_cast<MONSTER_TYPE>(type);
+    const bool orange = t == MONSTER_TYPE::ORANGE || t == MONSTER_TYPE::GLITCH;
+    const bool green = t == MONSTER_TYPE::GREEN || t == MONSTER_TYPE::SCREECH || t == MONSTER_TYPE::EYES ||
+                       t == MONSTER_TYPE::FIGURE;
+    engine::GameObject* go = pool->GetPooledObject(orange ? "Orange" : green ? "Green" : "Blue");
+    Monster* m = go ? go->GetComponent<Monster>() : nullptr;
+    if (!m) return;
+    go->SetActive(true);
+    m->ChangeSkinByType(t);
+    m->SetEnableNavMeshAgent(false);
+    const glm::vec3 at(-61.0f, orange ? 1.0f : 0.0f, -26.0f);
+    m->transform()->SetPosition(at);
+    m->transform()->LookAt(at + glm::vec3(1, 0, 0));
+    gm->listMonters.push_back(m);
+    look({-56.0f, 0.0f, -26.0f}, -90.0f, -8.0f);
+    static const std::pair<const char*, const std::string*> states[] = {
+        {"idle", &Monster::kIdle}, {"walk", &Monster::kWalk}, {"run", &Monster::kRun},
+        {"catch", &Monster::kCatch}, {"turn", &Monster::kTurn}};
+    for (const auto& [name, clip] : states) {
+      if (state == name && m->animator) m->animator->Play(*clip);
+    }
+    if (state == "view") {
+      if (CameraController* cam = CameraController::Existing()) cam->OnArrested(m);
+    }
+    FieldOfView* fov = nullptr;
+    if (auto* b = dynamic_cast<Blue*>(m)) fov = b->FieldOfView;
+    if (auto* o = dynamic_cast<Orange*>(m)) fov = o->FieldOfView;
+    if (fov && state == "cone") fov->drawCone = true;
+  }
+};
+
+void ApplyMonsterOption(engine::Engine& engine, const CommandLine& cl) {
+  if (cl.monster.empty()) return;
+  auto show = std::make_shared<MonsterShowcase>();
+  const size_t colon = cl.monster.find(':');
+  show->kind = cl.monster.substr(0, colon);
+  show->state = colon == std::string::npos ? "idle" : cl.monster.substr(colon + 1);
+  if (PlayerData* data = PlayerData::Instance()) data->LosingVirginity(0);
+  engine.tweens().DelayedCall(
+      0.5f,
+      [show, &engine] {
+        if (PlayerData* data = PlayerData::Instance()) data->CurrentLevel(5);
+        if (GameManager* gm = GameManager::Existing()) gm->OnStartGame();
+        // Staged once the level runs (the start transition takes a few seconds).
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [show, poll, &engine] {
+          GameManager* gm = GameManager::Existing();
+          if (gm && gm->GAMESTATE() == GAME_STATE::RUNNING) {
+            show->Stage();
+            return;
+          }
+          if (++show->tries < 80) engine.tweens().DelayedCall(0.25f, *poll, true);
+        };
+        engine.tweens().DelayedCall(0.25f, *poll, true);
+      },
+      true);
+}
 }  // namespace
 
 HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
@@ -146,6 +257,7 @@ int RunWindowed(const CommandLine& cl, const WindowedAttach& attach) {
   host.Boot();
   ApplyLevelOption(cl);
   ApplyMinigameOption(host.engine(), cl);
+  ApplyMonsterOption(host.engine(), cl);
   std::unique_ptr<WindowedExtra> extra = attach ? attach(host, cl) : nullptr;
   const int code = host.RunWindowed(cl.frames, cl.screenshot);
   extra.reset();

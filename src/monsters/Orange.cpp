@@ -182,7 +182,17 @@ void Flame_Line::ChangeSkinByType(MONSTER_TYPE type) {
   if (type == MONSTER_TYPE::GLITCH) randomSkinCoeff = 1;
 }
 
-void Flame_Line::SetPoints(const std::vector<glm::vec3>& points) {
+void Flame_Line::SetPoints(const std::vector<glm::vec3>& sparse) {
+  // Dense enough that the flowing bands (2 m apart) show on every stretch.
+  std::vector<glm::vec3> points;
+  for (size_t i = 0; i < sparse.size(); ++i) {
+    if (i > 0) {
+      const glm::vec3 a = sparse[i - 1], b = sparse[i];
+      const int steps = static_cast<int>(glm::distance(a, b) / kPointSpacing);
+      for (int k = 1; k < steps; ++k) points.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
+    }
+    points.push_back(sparse[i]);
+  }
   std::vector<engine::LineRenderer*> lines;
   gameObject()->GetComponentsInChildren<engine::LineRenderer>(lines, true);
   if (lifts_.size() != lines.size()) {

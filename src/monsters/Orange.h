@@ -89,6 +89,8 @@ class Flame_Line : public engine::Component {
   /// Corner rounding of the drawn line: 2 m tangents, 10 points per segment.
   static constexpr float kCornerSmoothing = 2.0f;
   static constexpr int kCornerSections = 10;
+  /// Longest gap between two drawn points of the line.
+  static constexpr float kPointSpacing = 0.5f;
   engine::GameObject* LineFlame = nullptr;
   engine::GameObject* LineSpectrum = nullptr;
   int randomSkinCoeff = 0;
