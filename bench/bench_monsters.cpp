@@ -68,8 +68,8 @@ struct MonsterLevel {
       gm->SetTimeToActiveOrange(MONSTER_TYPE::ORANGE);
       record.ListMonster = {MONSTER_TYPE::HALT};
       gm->LoadMonsters();
-      record.ListMonster = {MONSTER_TYPE::BLUE, MONSTER_TYPE::RIVOZ, MONSTER_TYPE::GREEN, MONSTER_TYPE::FIGURE,
-                            MONSTER_TYPE::ORANGE, MONSTER_TYPE::HALT};
+      record.ListMonster = {MONSTER_TYPE::BLUE,   MONSTER_TYPE::RIVOZ,  MONSTER_TYPE::GREEN,
+                            MONSTER_TYPE::FIGURE, MONSTER_TYPE::ORANGE, MONSTER_TYPE::HALT};
     }
     host->Step(60);
   }
@@ -94,7 +94,8 @@ void Frames(benchmark::State& state, bool withMonsters) {
     ++frames;
   }
   int active = 0;
-  for (Monster* m : GameManager::Existing()->listMonters) active += m->gameObject()->activeInHierarchy() ? 1 : 0;
+  for (Monster* m : GameManager::Existing()->listMonters)
+    active += m->gameObject()->activeInHierarchy() ? 1 : 0;
   state.counters["monsters"] = active;
   state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
 }
@@ -116,7 +117,8 @@ void BM_VisionSearch(benchmark::State& state) {
     return;
   }
   // The player in the cone, 5 m ahead in the open: a found target and its line-of-sight ray.
-  PlayerController::Existing()->transform()->SetPosition(blue->position() + blue->transform()->forward() * 5.0f);
+  PlayerController::Existing()->transform()->SetPosition(blue->position() +
+                                                         blue->transform()->forward() * 5.0f);
   const long before = g_allocations.load();
   for (auto _ : state) {
     blue->FieldOfView->visibleTargets.clear();

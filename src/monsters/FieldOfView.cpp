@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "src/player/CartonBox.h"
 
 void FieldOfView::Awake() {
   visibleTargets.reserve(kMaxTargets);
@@ -113,7 +114,9 @@ FieldOfView::EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastIn
 }
 
 void FieldOfView::DrawFieldOfView() {
-  if (!drawCone || !viewMeshFilter) {
+  const CartonBox* box = CartonBox::Existing();
+  const bool show = drawCone || (drawWhileHiding && box && box->isBox);
+  if (!show || !viewMeshFilter) {
     if (viewMeshFilter) viewMeshFilter->gameObject()->SetActive(false);
     return;
   }

@@ -51,8 +51,11 @@ class FieldOfView : public engine::Component {
   std::string viewMesh;
   /// The aim point sits this far above a target's origin (a body's feet): the chest.
   float targetAimHeight = 1.0f;
-  /// Draws the cone (when a mesh library exists); the owner decides when a player sees it.
+  /// Always draws the cone (the debug view), when a mesh library exists.
   bool drawCone = false;
+  /// Draws it while the player hides in the box: the one moment a player must judge where a
+  /// hunter looks (stay hidden or slip out); in open play the dark keeps its look a secret.
+  bool drawWhileHiding = true;
 
   /// Horizontal unit direction (sin a, 0, cos a) for `angleInDegrees`, plus the body's yaw unless global.
   glm::vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;

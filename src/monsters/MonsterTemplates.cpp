@@ -122,6 +122,8 @@ FieldOfView* Eyes(engine::GameObject* root, float radius, float angle, float hei
   engine::GameObject* cone = Child(eye, "ViewVisualisation", glm::vec3(0.0f));
   auto* mr = cone->AddComponent<engine::MeshRenderer>();
   mr->SetMesh(engine::kNoMesh);
+  // A faint warm wash on the floor: visible in the dark, never hiding what lies in it.
+  mr->SetColor({1.0f, 0.25f, 0.1f, 0.16f});
   mr->material().unlit = true;
   mr->material().transparent = true;
   mr->material().emissive = glm::vec3(1.0f);
@@ -130,9 +132,9 @@ FieldOfView* Eyes(engine::GameObject* root, float radius, float angle, float hei
   return fov;
 }
 
-engine::Transform* DeadView(engine::GameObject* root, float height, float distance) {
-  // In front of the face, looking back into it and a little down.
-  return Child(root, "DeadView", {0.0f, height, distance}, {12.0f, 180.0f, 0.0f})->transform();
+engine::Transform* DeadView(engine::GameObject* root, float height, float distance, float pitch) {
+  // In front of the face at the height of a caught player's eyes, looking back into it.
+  return Child(root, "DeadView", {0.0f, height, distance}, {pitch, 180.0f, 0.0f})->transform();
 }
 
 /// The parts of one skin's rig.
@@ -385,7 +387,7 @@ engine::GameObject* BuildBlue(engine::Scene& scene) {
   auto* catchZone = zone->AddComponent<Blue_CatchZone>();
   catchZone->blue = blue;
   catchZone->monster = blue;
-  blue->DeadView = DeadView(go, 1.85f, 1.1f);
+  blue->DeadView = DeadView(go, 1.45f, 1.4f, -28.0f);  // up into a head 2.2 to 2.4 high
   // Skin slots: HALT 0, SEEK 1, BLUE 2, RIVOZ 3.
   AddSkin(blue, BlueHalt(go));
   AddSkin(blue, BlueSeek(go));
@@ -412,7 +414,7 @@ engine::GameObject* BuildGreen(engine::Scene& scene) {
   green->navMeshAgent = go->GetComponent<engine::NavMeshAgent>();
   green->AS_Walking = walking;
   green->AS_Scream = scream;
-  green->DeadView = DeadView(go, 1.5f, 1.2f);
+  green->DeadView = DeadView(go, 1.2f, 1.5f, 10.0f);  // the crawler's maw, the orbs, the heads
   // Skin slots: GREEN 0, SCREECH 1, EYES 2, FIGURE 3.
   AddSkin(green, GreenGreen(go));
   AddSkin(green, GreenScreech(go));
@@ -437,7 +439,7 @@ engine::GameObject* BuildOrange(engine::Scene& scene) {
   engine::GameObject* zone = Child(go, "CatchZone", {0.0f, 0.0f, 0.45f});
   zone->AddComponent<engine::SphereCollider>(kOrangeCatchRadius)->SetIsTrigger(true);
   zone->AddComponent<Orange_CatchZone>()->orange = orange;
-  orange->DeadView = DeadView(go, 0.85f, 1.1f);
+  orange->DeadView = DeadView(go, 0.45f, 1.3f, -18.0f);  // its origin is 1 m up
   // Skin slots: ORANGE 0, GLITCH 1.
   AddSkin(orange, OrangeOrange(go));
   AddSkin(orange, OrangeGlitch(go));

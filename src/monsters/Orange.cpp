@@ -189,7 +189,8 @@ void Flame_Line::SetPoints(const std::vector<glm::vec3>& sparse) {
     if (i > 0) {
       const glm::vec3 a = sparse[i - 1], b = sparse[i];
       const int steps = static_cast<int>(glm::distance(a, b) / kPointSpacing);
-      for (int k = 1; k < steps; ++k) points.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
+      for (int k = 1; k < steps; ++k)
+        points.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
     }
     points.push_back(sparse[i]);
   }
