@@ -57,6 +57,7 @@ bool NavAgent::Warp(const glm::vec3& p) {
   position_ = p;
   location_ = NavLocation{};
   if (!mesh_) return false;
+  meshVersion_ = mesh_->stateVersion();
   NavLocation loc;
   if (!mesh_->Locate(p, loc)) return false;
   location_ = loc;
@@ -75,6 +76,7 @@ void NavAgent::ResetPath() {
 }
 
 bool NavAgent::SetDestination(const glm::vec3& destination) {
+  if (enabled_ && mesh_ && meshVersion_ != mesh_->stateVersion()) FollowMeshState();
   if (!enabled_ || !mesh_ || !location_.valid()) {
     ResetPath();
     return false;
@@ -84,6 +86,24 @@ bool NavAgent::SetDestination(const glm::vec3& destination) {
   destination_ = destination;
   Replan();
   return hasPath_;
+}
+
+void NavAgent::FollowMeshState() {
+  meshVersion_ = mesh_->stateVersion();
+  // Polygon ids may mean other polygons after a rebuild, and the agent's may have closed: locate
+  // afresh (on open ground, so an agent caught in a closing place steps out of it).
+  NavLocation loc;
+  if (mesh_->Locate(position_, loc)) {
+    location_ = loc;
+    position_ = loc.position;
+  } else {
+    location_ = NavLocation{};
+  }
+  if (!location_.valid()) {
+    ResetPath();
+  } else if (hasPath_) {
+    Replan();
+  }
 }
 
 void NavAgent::Replan() {
@@ -134,6 +154,7 @@ void NavAgent::Turn(const glm::vec3& motion, float dt) {
 
 void NavAgent::Update(float dt) {
   velocity_ = glm::vec3(0.0f);
+  if (enabled_ && mesh_ && meshVersion_ != mesh_->stateVersion()) FollowMeshState();
   if (!enabled_ || !mesh_ || !location_.valid() || !hasPath_ || isStopped) return;
   if (!(dt > 0.0f) || !(speed > 0.0f)) return;
   float budget = std::min(speed * dt, remaining_ - stoppingDistance);

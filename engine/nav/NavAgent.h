@@ -12,8 +12,10 @@ namespace engine {
 /// Moves a point over a NavMesh along the corners of a path, at `speed`, until it is within
 /// `stoppingDistance` of the destination. Distances and speed are horizontal; the height follows the
 /// mesh surface. Agents ignore each other. Paths are planned at once (`pathPending` is always false)
-/// and replanned whenever the destination changes. Update allocates nothing once the path buffers
-/// have grown to the longest path seen.
+/// and replanned whenever the destination changes, and when the mesh's open surface changed (a
+/// blocker closed or opened: NavMesh::stateVersion); an agent left standing in a closed place is
+/// put on the nearest open ground. Update allocates nothing once the path buffers have grown to the
+/// longest path seen.
 class NavAgent {
  public:
   float speed = 3.5f;             ///< units per second
@@ -70,6 +72,8 @@ class NavAgent {
 
  private:
   void Replan();
+  /// Follows a change of the mesh's open surface: relocates when needed and replans a held path.
+  void FollowMeshState();
   void RecomputeRemaining();
   void Turn(const glm::vec3& motion, float dt);
 
@@ -86,6 +90,7 @@ class NavAgent {
   std::vector<float> suffix_;  ///< horizontal length from corner i to the path's end
   size_t next_ = 0;            ///< index of the corner being walked to
   float remaining_ = 0.0f;
+  uint32_t meshVersion_ = 0;  ///< the mesh's stateVersion the location and path were taken at
 };
 
 }  // namespace engine

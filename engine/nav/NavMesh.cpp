@@ -27,11 +27,16 @@ namespace {
 
 static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "vertices are passed to Recast as a float array");
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "NavLocation keeps a Detour polygon reference");
+static_assert(sizeof(NavGeometry::Box) == 6 * sizeof(float), "cut volumes are hashed as floats");
 
 // Bumped whenever the build or the file layout changes, so old cache files are rebuilt.
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 constexpr uint32_t kFileMagic = 0x564E4248;  // "HBNV"
 constexpr uint16_t kFlagWalk = 1;
+constexpr uint16_t kFlagClosed = 2;  // under a closed blocker: every query's filter excludes it
+// Cut volumes get areas 1 to kCutAreas (overlapping neighbours then differ and stay apart); the
+// rest of the surface keeps RC_WALKABLE_AREA.
+constexpr int kCutAreas = RC_WALKABLE_AREA - 1;
 // Recast keeps voxel coordinates in 16 bits and a heightfield column per cell; beyond this many
 // cells the build would take seconds and hundreds of megabytes, so a coarser cell is asked for.
 constexpr int64_t kMaxGridCells = 16 * 1024 * 1024;
@@ -263,8 +268,19 @@ void NavGeometry::AddBox(const glm::vec3& min, const glm::vec3& max, bool walkab
   }
 }
 
+void NavGeometry::AddCutVolume(const glm::vec3& min, const glm::vec3& max) {
+  cutVolumes.push_back({glm::min(min, max), glm::max(min, max)});
+}
+
 std::string NavGeometry::Validate() const {
   if (indices.empty()) return "no triangles";
+  for (size_t i = 0; i < cutVolumes.size(); ++i) {
+    const Box& b = cutVolumes[i];
+    const bool finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+                        std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+    if (!finite || b.min.x > b.max.x || b.min.y > b.max.y || b.min.z > b.max.z)
+      return "cut volume " + std::to_string(i) + " is not a finite box";
+  }
   if (indices.size() % 3 != 0)
     return "index count " + std::to_string(indices.size()) + " is not a multiple of 3";
   if (!walkable.empty() && walkable.size() != triangleCount()) {
@@ -345,8 +361,24 @@ struct NavMesh::Impl {
   };
   std::vector<SampleTri> sampleTris;
   std::vector<float> cumulativeArea;
-  // Connected component of each polygon, so random points around a centre stay reachable from it.
-  std::vector<int> island;
+  // Connected component of each polygon through open polygons, so random points around a centre
+  // stay reachable from it; recomputed lazily after a blocker changed.
+  mutable std::vector<int> island;
+  mutable std::vector<int> islandStack;
+  mutable bool islandsDirty = true;
+
+  // Blockers (kept across rebuilds) and, per polygon of the tile, how many closed ones cover it.
+  struct Blocker {
+    glm::vec3 min{0.0f}, max{0.0f};
+    bool live = false;
+    bool closed = false;
+    std::vector<int> polys;  // tile polygon indices under the box
+  };
+  std::vector<Blocker> blockers;
+  std::vector<uint16_t> closedCount;
+  uint32_t version = 1;
+  // Locates every polygon, closed ones too (IsClosedAt).
+  dtQueryFilter anyFilter;
 
   // Only the const overload of getTile is public.
   const dtMeshTile* Tile() const {
@@ -354,6 +386,7 @@ struct NavMesh::Impl {
   }
 
   int IslandOf(dtPolyRef ref) const {
+    if (islandsDirty) ComputeIslands();
     const unsigned int index = nav->decodePolyIdPoly(ref);
     return index < island.size() ? island[index] : -1;
   }
@@ -400,13 +433,72 @@ struct NavMesh::Impl {
     nav = std::move(mesh);
     query = std::move(q);
     filter.setIncludeFlags(kFlagWalk);
-    filter.setExcludeFlags(0);
+    filter.setExcludeFlags(kFlagClosed);
+    anyFilter.setIncludeFlags(kFlagWalk);
+    anyFilter.setExcludeFlags(0);
     pathPolys.assign(static_cast<size_t>(maxNodes), 0);
     straight.assign(static_cast<size_t>(maxNodes + 2) * 3, 0.0f);
     straightFlags.assign(static_cast<size_t>(maxNodes + 2), 0);
     straightRefs.assign(static_cast<size_t>(maxNodes + 2), 0);
     BuildSamplingTables();
+    closedCount.assign(static_cast<size_t>(polyCount), 0);
+    island.assign(static_cast<size_t>(polyCount), -1);
+    islandStack.clear();
+    islandStack.reserve(static_cast<size_t>(polyCount));
+    for (Blocker& b : blockers) {
+      if (!b.live) continue;
+      CollectBlocked(b);
+      if (b.closed) Apply(b, true);
+    }
+    islandsDirty = true;
+    ++version;
     return true;
+  }
+
+  bool Inside(const Blocker& b, const glm::vec3& p) const {
+    const float climb = settings.agentMaxClimb;
+    return p.x >= b.min.x && p.x <= b.max.x && p.z >= b.min.z && p.z <= b.max.z && p.y >= b.min.y - climb &&
+           p.y <= b.max.y + climb;
+  }
+
+  // The cut polygons whose centre lies in the blocker's box. Polygons of the plain surface never
+  // close: a box that misses the cuts must not take a room's floor with it.
+  void CollectBlocked(Blocker& b) {
+    b.polys.clear();
+    const dtMeshTile* tile = Tile();
+    if (!tile || !tile->header) return;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      const dtPoly& poly = tile->polys[i];
+      if (poly.getType() != DT_POLYTYPE_GROUND || poly.getArea() == RC_WALKABLE_AREA) continue;
+      glm::vec3 c(0.0f);
+      for (int k = 0; k < poly.vertCount; ++k) {
+        const float* v = &tile->verts[poly.verts[k] * 3];
+        c += glm::vec3(v[0], v[1], v[2]);
+      }
+      c /= static_cast<float>(poly.vertCount);
+      if (Inside(b, c)) b.polys.push_back(i);
+    }
+  }
+
+  // Counts the blocker's polygons closed (or open again) and sets their flags.
+  void Apply(const Blocker& b, bool close) {
+    if (!nav || b.polys.empty()) return;
+    const dtPolyRef base = nav->getPolyRefBase(Tile());
+    for (int i : b.polys) {
+      uint16_t& n = closedCount[static_cast<size_t>(i)];
+      if (close) {
+        ++n;
+      } else if (n > 0) {
+        --n;
+      }
+      nav->setPolyFlags(base | static_cast<dtPolyRef>(i), n > 0 ? (kFlagWalk | kFlagClosed) : kFlagWalk);
+    }
+    islandsDirty = true;
+  }
+
+  bool Closed(dtPolyRef ref) const {
+    const unsigned int index = nav->decodePolyIdPoly(ref);
+    return index < closedCount.size() && closedCount[index] > 0;
   }
 
   void BuildSamplingTables() {
@@ -433,21 +525,29 @@ struct NavMesh::Impl {
         cumulativeArea.push_back(total);
       }
     }
-    island.assign(static_cast<size_t>(polyCount), -1);
-    std::vector<int> stack;
+  }
+
+  // Flood fill over links between open polygons; closed ones belong to no island (-1).
+  void ComputeIslands() const {
+    islandsDirty = false;
+    const dtMeshTile* tile = Tile();
+    if (!tile || !tile->header) return;
+    const int polyCount = tile->header->polyCount;
+    std::fill(island.begin(), island.end(), -1);
     int next = 0;
+    auto open = [this](unsigned int i) { return i < island.size() && closedCount[i] == 0; };
     for (int start = 0; start < polyCount; ++start) {
-      if (island[static_cast<size_t>(start)] >= 0) continue;
+      if (island[static_cast<size_t>(start)] >= 0 || !open(static_cast<unsigned int>(start))) continue;
       island[static_cast<size_t>(start)] = next;
-      stack.push_back(start);
-      while (!stack.empty()) {
-        const int p = stack.back();
-        stack.pop_back();
+      islandStack.push_back(start);
+      while (!islandStack.empty()) {
+        const int p = islandStack.back();
+        islandStack.pop_back();
         for (unsigned int l = tile->polys[p].firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
           const unsigned int n = nav->decodePolyIdPoly(tile->links[l].ref);
-          if (n < island.size() && island[n] < 0) {
+          if (open(n) && island[n] < 0) {
             island[n] = next;
-            stack.push_back(static_cast<int>(n));
+            islandStack.push_back(static_cast<int>(n));
           }
         }
       }
@@ -472,7 +572,16 @@ NavMesh& NavMesh::operator=(NavMesh&& other) noexcept {
 }
 
 bool NavMesh::empty() const { return !impl_ || !impl_->query; }
-void NavMesh::Clear() { impl_ = std::make_unique<Impl>(); }
+void NavMesh::Clear() {
+  // The mesh data goes; the scene's blockers and the version count stay.
+  auto fresh = std::make_unique<Impl>();
+  if (impl_) {
+    fresh->blockers = std::move(impl_->blockers);
+    for (Impl::Blocker& b : fresh->blockers) b.polys.clear();
+    fresh->version = impl_->version + 1;
+  }
+  impl_ = std::move(fresh);
+}
 int NavMesh::polygonCount() const {
   const dtMeshTile* tile = impl_ ? impl_->Tile() : nullptr;
   return tile && tile->header ? tile->header->polyCount : 0;
@@ -564,6 +673,13 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
   }
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
+  // Cut volumes become areas of their own, which regions and polygons never cross.
+  for (size_t i = 0; i < geometry.cutVolumes.size(); ++i) {
+    const NavGeometry::Box& b = geometry.cutVolumes[i];
+    const glm::vec3 lo = b.min - glm::vec3(0.0f, s.agentMaxClimb, 0.0f);
+    const glm::vec3 hi = b.max + glm::vec3(0.0f, s.agentMaxClimb, 0.0f);
+    rcMarkBoxArea(&ctx, Ptr(lo), Ptr(hi), static_cast<unsigned char>(1 + i % kCutAreas), *chf);
+  }
   // Watershed regions give the best-shaped polygons for a one-time build.
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
@@ -589,7 +705,7 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
     return false;
   }
   for (int i = 0; i < pmesh->npolys; ++i) {
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kFlagWalk : 0;
+    pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? kFlagWalk : 0;
   }
 
   dtNavMeshCreateParams params{};
@@ -618,12 +734,12 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("Detour data");
 
   std::string error;
+  impl_->settings = s;  // blockers are laid on the mesh with its climb
   if (!impl_->Adopt(data, dataSize, &error)) {
     Log::Error("navmesh: " + error);
     Clear();
     return false;
   }
-  impl_->settings = s;
   impl_->key = CacheKey(geometry, s);
   impl_->buildMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -642,6 +758,10 @@ uint64_t NavMesh::CacheKey(const NavGeometry& geometry, const NavBuildSettings& 
     h = Fnv1a(geometry.vertices.data(), geometry.vertices.size() * sizeof(glm::vec3), h);
   if (!geometry.indices.empty())
     h = Fnv1a(geometry.indices.data(), geometry.indices.size() * sizeof(uint32_t), h);
+  const uint64_t cuts = geometry.cutVolumes.size();
+  h = Fnv1a(&cuts, sizeof(cuts), h);
+  if (!geometry.cutVolumes.empty())
+    h = Fnv1a(geometry.cutVolumes.data(), geometry.cutVolumes.size() * sizeof(NavGeometry::Box), h);
   // No flags means all walkable: hash the same as explicit ones.
   for (size_t i = 0; i < geometry.triangleCount(); ++i) {
     const uint8_t w =
@@ -727,8 +847,8 @@ bool NavMesh::Deserialize(const uint8_t* data, size_t size, std::string* error) 
   if (!blob) return reject("out of memory");
   std::memcpy(blob, p, dataSize);
   std::string why;
-  if (!impl_->Adopt(blob, static_cast<int>(dataSize), &why)) return reject(why);
   impl_->settings = parsed;
+  if (!impl_->Adopt(blob, static_cast<int>(dataSize), &why)) return reject(why);
   impl_->key = key;
   return true;
 }
@@ -854,10 +974,17 @@ NavLocation NavMesh::MoveAlongSurface(const NavLocation& from, const glm::vec3& 
 bool NavMesh::RandomPoint(Random& random, glm::vec3& out) const {
   if (empty() || impl_->cumulativeArea.empty()) return false;
   const Impl& m = *impl_;
-  const float u = random.Value() * m.cumulativeArea.back();
-  auto it = std::lower_bound(m.cumulativeArea.begin(), m.cumulativeArea.end(), u);
-  if (it == m.cumulativeArea.end()) --it;
-  const auto& t = m.sampleTris[static_cast<size_t>(it - m.cumulativeArea.begin())];
+  // Closed places are drawn again; a few draws find open ground unless nearly all of it is closed.
+  constexpr int kDraws = 16;
+  const Impl::SampleTri* pick = nullptr;
+  for (int i = 0; i < kDraws && (!pick || m.Closed(pick->ref)); ++i) {
+    const float u = random.Value() * m.cumulativeArea.back();
+    auto it = std::lower_bound(m.cumulativeArea.begin(), m.cumulativeArea.end(), u);
+    if (it == m.cumulativeArea.end()) --it;
+    pick = &m.sampleTris[static_cast<size_t>(it - m.cumulativeArea.begin())];
+  }
+  if (m.Closed(pick->ref)) return false;
+  const auto& t = *pick;
   // Uniform point in a triangle (square-root warp of two uniforms).
   const float r1 = std::sqrt(random.Value());
   const float r2 = random.Value();
@@ -931,7 +1058,7 @@ void NavMesh::CollectTriangles(std::vector<glm::vec3>& out) const {
   if (!tile || !tile->header) return;
   for (int i = 0; i < tile->header->polyCount; ++i) {
     const dtPoly& poly = tile->polys[i];
-    if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+    if (poly.getType() != DT_POLYTYPE_GROUND || impl_->closedCount[static_cast<size_t>(i)] > 0) continue;
     const dtPolyDetail& pd = tile->detailMeshes[i];
     for (int j = 0; j < pd.triCount; ++j) {
       const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned int>(j)) * 4];
@@ -944,5 +1071,85 @@ void NavMesh::CollectTriangles(std::vector<glm::vec3>& out) const {
     }
   }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Blockers
+
+NavMesh::BlockerId NavMesh::AddBlocker(const glm::vec3& min, const glm::vec3& max) {
+  Impl& m = *impl_;
+  size_t slot = 0;
+  while (slot < m.blockers.size() && m.blockers[slot].live) ++slot;
+  if (slot == m.blockers.size()) m.blockers.emplace_back();
+  Impl::Blocker& b = m.blockers[slot];
+  b.min = glm::min(min, max);
+  b.max = glm::max(min, max);
+  b.live = true;
+  b.closed = false;
+  m.CollectBlocked(b);
+  return static_cast<BlockerId>(slot + 1);
+}
+
+namespace {
+template <typename Blockers>
+auto* FindBlocker(Blockers& blockers, NavMesh::BlockerId id) {
+  const size_t slot = static_cast<size_t>(id) - 1;
+  return id != 0 && slot < blockers.size() && blockers[slot].live ? &blockers[slot] : nullptr;
+}
+}  // namespace
+
+void NavMesh::MoveBlocker(BlockerId id, const glm::vec3& min, const glm::vec3& max) {
+  Impl& m = *impl_;
+  Impl::Blocker* b = FindBlocker(m.blockers, id);
+  if (!b) return;
+  const glm::vec3 lo = glm::min(min, max), hi = glm::max(min, max);
+  if (lo == b->min && hi == b->max) return;
+  if (b->closed) m.Apply(*b, false);
+  b->min = lo;
+  b->max = hi;
+  m.CollectBlocked(*b);
+  if (b->closed) m.Apply(*b, true);
+  ++m.version;
+}
+
+void NavMesh::SetBlockerClosed(BlockerId id, bool closed) {
+  Impl& m = *impl_;
+  Impl::Blocker* b = FindBlocker(m.blockers, id);
+  if (!b || b->closed == closed) return;
+  b->closed = closed;
+  m.Apply(*b, closed);
+  if (!b->polys.empty()) ++m.version;
+}
+
+void NavMesh::RemoveBlocker(BlockerId id) {
+  Impl& m = *impl_;
+  Impl::Blocker* b = FindBlocker(m.blockers, id);
+  if (!b) return;
+  SetBlockerClosed(id, false);
+  b->live = false;
+  b->polys.clear();
+}
+
+bool NavMesh::blockerClosed(BlockerId id) const {
+  const Impl::Blocker* b = FindBlocker(impl_->blockers, id);
+  return b && b->closed;
+}
+
+int NavMesh::blockerPolygonCount(BlockerId id) const {
+  const Impl::Blocker* b = FindBlocker(impl_->blockers, id);
+  return b ? static_cast<int>(b->polys.size()) : 0;
+}
+
+bool NavMesh::IsClosedAt(const glm::vec3& p, float searchRadius) const {
+  if (empty() || !(searchRadius > 0.0f)) return false;
+  const Impl& m = *impl_;
+  dtPolyRef ref = 0;
+  glm::vec3 nearest(0.0f);
+  const glm::vec3 extents(searchRadius);
+  if (dtStatusFailed(m.query->findNearestPoly(Ptr(p), Ptr(extents), &m.anyFilter, &ref, Ptr(nearest))) || ref == 0)
+    return false;
+  return m.Closed(ref);
+}
+
+uint32_t NavMesh::stateVersion() const { return impl_->version; }
 
 }  // namespace engine

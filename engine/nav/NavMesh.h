@@ -14,12 +14,25 @@ class Random;
 
 /// Triangle soup a navmesh is built from. A triangle (a, b, c) faces up when cross(b - a, c - a).y > 0;
 /// only upward faces flatter than the agent's max slope, and flagged walkable, can be walked on. Every
-/// triangle, walkable or not, is solid: agents keep their radius away from it. Doors belong to
-/// physics, not here: left out, their doorways stay open to agents.
+/// triangle, walkable or not, is solid: agents keep their radius away from it. Things that open and
+/// close (doors, gates, cages) are left out; a cut volume where they stand lets them close the mesh
+/// at run time (NavMesh::AddBlocker).
 struct NavGeometry {
+  /// An axis-aligned world box.
+  struct Box {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+  };
+
   std::vector<glm::vec3> vertices;
   std::vector<uint32_t> indices;  ///< three per triangle
   std::vector<uint8_t> walkable;  ///< one per triangle (0 = blocks only); empty means all walkable
+  /// Places that may close at run time (a doorway, a cage's footprint). The build keeps the walkable
+  /// surface inside each box (heights within it, give or take one climb step) as polygons of their
+  /// own, so a blocker over the box takes out exactly that much and never a whole room's floor.
+  std::vector<Box> cutVolumes;
+
+  void AddCutVolume(const glm::vec3& min, const glm::vec3& max);
 
   /// Appends one triangle.
   void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, bool isWalkable = true);
@@ -77,7 +90,14 @@ struct NavRaycastHit {
 
 /// A built navigation mesh (a single Recast tile) and the queries on it. Queries reuse internal
 /// buffers, so a NavMesh is used from one thread at a time (the main thread). Queries on an empty
-/// mesh fail cleanly. Heights on the mesh lie up to one cellHeight above the geometry (Recast rounds
+/// mesh fail cleanly.
+///
+/// Blockers close parts of the mesh at run time without a rebuild: a closed blocker takes the cut
+/// polygons (NavGeometry::cutVolumes) whose centre lies in its box out of every query (paths,
+/// locating, surface moves, random points, ray casts); opening it gives them back. Two blockers over
+/// one place both have to open. Blockers belong to the scene, not to the mesh data: they outlive
+/// Build, Deserialize and Clear and are laid on each new mesh. Opening and closing costs a pass over
+/// the blocker's own polygons and allocates nothing. Heights on the mesh lie up to one cellHeight above the geometry (Recast rounds
 /// surfaces up to its voxel grid); NavMeshAgent::baseOffset places a body relative to them.
 class NavMesh {
  public:
@@ -145,8 +165,25 @@ class NavMesh {
   /// Walks a straight line along the surface. True when a mesh border stops it before `to`.
   bool Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit& hit) const;
 
-  /// Surface triangles (three points each) for the debug overlay.
+  /// Surface triangles (three points each) for the debug overlay; closed polygons are left out.
   void CollectTriangles(std::vector<glm::vec3>& out) const;
+
+  /// A blocker over a world box, open at first. Ids start at 1; 0 names no blocker.
+  using BlockerId = uint32_t;
+  BlockerId AddBlocker(const glm::vec3& min, const glm::vec3& max);
+  /// Moves a blocker (it keeps its state). Finds the polygons under the new box, so it may allocate.
+  void MoveBlocker(BlockerId id, const glm::vec3& min, const glm::vec3& max);
+  void SetBlockerClosed(BlockerId id, bool closed);
+  /// Opens and forgets the blocker; its id may be handed out again.
+  void RemoveBlocker(BlockerId id);
+  bool blockerClosed(BlockerId id) const;
+  /// Cut polygons under the blocker's box on this mesh (0 on an empty mesh or a box over no cut).
+  int blockerPolygonCount(BlockerId id) const;
+  /// True when the mesh point nearest `p` lies in a closed polygon (false off the mesh).
+  bool IsClosedAt(const glm::vec3& p, float searchRadius = kDefaultSearchRadius) const;
+  /// Changes whenever the open surface may have changed (a build, a load, a blocker opening or
+  /// closing): agents compare it each frame and replan only then.
+  uint32_t stateVersion() const;
 
  private:
   struct Impl;

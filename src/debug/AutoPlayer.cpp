@@ -133,6 +133,7 @@ struct FloorGraph {
   std::vector<const MapFloor*> floors;
   std::vector<std::vector<Edge>> edges;
   std::vector<Door*> doors;  // parallel to def->doors; null when the scene has none there
+  const engine::NavMesh* navMesh = nullptr;
 
   int IndexOf(const std::string& key) const {
     for (size_t i = 0; i < floors.size(); ++i) {
@@ -183,8 +184,11 @@ struct FloorGraph {
     mid = glm::vec3((ox0 + ox1) * 0.5f, 0.0f, (oz0 + oz1) * 0.5f);
     return true;
   }
+  /// Whether the way through door `i` is open: what agents are told by the navmesh (a raised
+  /// blocker or a shut iron door closes it), or the door's own state without a navmesh.
   bool Passable(size_t i) const {
     if (i == kJoint) return true;
+    if (navMesh) return !navMesh->IsClosedAt(def->doors[i].position);
     const Door* door = doors[i];
     return !door || (!door->isDisable && !door->isIron);
   }
@@ -325,8 +329,12 @@ class LevelBot {
     host_->Step(2);
     data->CurrentLevel(level_);
     graph_.Build(map_, eng().scene());
-    // Paths follow the game's own navmesh (straight lines when it could not be built).
-    if (engine::NavMesh* mesh = eng().Get<engine::NavMesh>(); mesh && !mesh->empty()) navMesh_ = mesh;
+    // Paths follow the game's own navmesh, the one its blockers close (straight lines when it
+    // could not be built).
+    if (engine::NavMesh* mesh = eng().Get<engine::NavMesh>(); mesh && !mesh->empty()) {
+      navMesh_ = mesh;
+      graph_.navMesh = mesh;
+    }
 
     GameManager* gm = GameManager::Existing();
     UIManager* ui = UIManager::Existing();

@@ -15,6 +15,9 @@ class Transform;
 
 /// The leaves, iron parts and terminal are children of the door's object, set by the map builder;
 /// the iron parts and terminal are null on doors that cannot become iron doors.
+/// Navigation: an ordinary door never closes the way to agents (its zones open it for monsters
+/// as for the player); the iron frame carries a NavMeshObstacle over the doorway, so an iron door
+/// shuts it from Reset(true) until its leaves have slid apart.
 class Door : public engine::Component {
  public:
   enum class Type_Open : int32_t { DEFAULT = 0, DO_UP = 1, DO_DOWN = 2 };

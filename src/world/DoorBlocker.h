@@ -5,7 +5,8 @@
 class Door;
 
 /// Levels name blockers by DoorIndex (ListIdBlockDoor). The map controller shows or hides the
-/// blocker's object and sets its door's isDisable.
+/// blocker's object and sets its door's isDisable. The object carries a NavMeshObstacle over the
+/// doorway, so agents find no way through while it is shown.
 class DoorBlocker : public engine::Component {
  public:
   int DoorIndex = 0;

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -226,6 +227,13 @@ Door* MakeDoor(engine::Scene& scene, engine::GameObject* parent, const MapDefini
   if (iron) {
     engine::GameObject* frame = Child(scene, go, "IronDoor");
     door->IronDoor = frame->transform();
+    {
+      // The frame is shown from Reset(true) until the leaves have slid apart: the doorway is shut
+      // to agents all that while.
+      glm::vec3 center, size;
+      LocalBox(frame->transform(), MapBuilder::DoorwayNavBox(def), center, size);
+      frame->AddComponent<engine::NavMeshObstacle>(center, size);
+    }
     door->Iron_LeftDoor =
         MakeIronLeaf(scene, frame, "Iron_LeftDoor", iron->leftLocal, -1.0f, map.doorOpeningHeight, o);
     door->Iron_RightDoor =
@@ -346,7 +354,11 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     auto* blocker = go->AddComponent<DoorBlocker>();
     blocker->DoorIndex = def.DoorIndex;
     for (size_t i = 0; i < map.doors.size(); ++i) {
-      if (map.doors[i].DoorIndex == def.door) blocker->door = built.doors[i];
+      if (map.doors[i].DoorIndex != def.door) continue;
+      blocker->door = built.doors[i];
+      // While raised it shuts its door's doorway to agents.
+      const MapBox cut = DoorwayNavBox(map.doors[i]);
+      go->AddComponent<engine::NavMeshObstacle>(cut.center() - def.box.center(), cut.size());
     }
     if (!blocker->door)
       engine::Log::Error("MapBuilder: blocker " + std::to_string(def.DoorIndex) + " names no door");
@@ -441,7 +453,35 @@ engine::NavGeometry MapBuilder::BuildNavGeometry(const MapDefinition& map) {
     }
   }
   for (const MapWall& w : map.walls) geometry.AddWall(w.box.min, w.box.max);
+  for (const MapDoor& d : map.doors) {
+    const MapBox cut = DoorwayNavBox(d);
+    geometry.AddCutVolume(cut.min, cut.max);
+  }
+  for (const MapFloor& room : map.rooms) {
+    for (const glm::vec3& p : room.markers.ListCageControllerPos) {
+      const MapBox cut = CageNavBox(map, p);
+      geometry.AddCutVolume(cut.min, cut.max);
+    }
+  }
   return geometry;
+}
+
+MapBox MapBuilder::DoorwayNavBox(const MapDoor& door) {
+  MapBox box = door.opening;
+  // The opening is thin across the wall: reach out of it on that axis.
+  const glm::vec3 size = box.size();
+  const int across = size.x < size.z ? 0 : 2;
+  box.min[across] -= kDoorwayNavDepth;
+  box.max[across] += kDoorwayNavDepth;
+  return box;
+}
+
+MapBox MapBuilder::CageNavBox(const MapDefinition& map, const glm::vec3& position) {
+  const glm::vec3 half(kCageNavHalfSide, 0.0f, kCageNavHalfSide);
+  MapBox box{position - half, position + half};
+  box.min.y = map.floorY;
+  box.max.y = map.floorY + kCageNavHeight;
+  return box;
 }
 
 engine::NavBuildSettings MapBuilder::NavSettings() { return engine::NavBuildSettings{}; }

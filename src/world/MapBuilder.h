@@ -81,9 +81,23 @@ class MapBuilder {
   /// The floor, wall and ceiling meshes of the map.
   static MapRenderMeshes BuildRenderMeshes(const MapDefinition& map);
 
-  /// The navmesh input: floor slabs (walkable tops) and every wall box. Doors, blockers and iron
-  /// doors are left out, so agents pass every doorway.
+  /// How far past the wall, on each side, a doorway's navmesh cut reaches.
+  static constexpr float kDoorwayNavDepth = 0.6f;
+  /// Half the side of a cage's navmesh cut (a cage and its terminal fit in 3 x 3 m), and its height.
+  static constexpr float kCageNavHalfSide = 1.5f;
+  static constexpr float kCageNavHeight = 2.0f;
+
+  /// The navmesh input: floor slabs (walkable tops) and every wall box, with a cut volume in every
+  /// doorway and at every cage position. Doors, blockers, iron doors and cages are left out: what
+  /// closes a way carries an engine::NavMeshObstacle over its cut (a raised blocker and a shut iron
+  /// door close their doorway), so agents pass an ordinary door, which opens for them.
   static engine::NavGeometry BuildNavGeometry(const MapDefinition& map);
+  /// The doorway's cut: its opening, reaching kDoorwayNavDepth past the wall on both sides.
+  static MapBox DoorwayNavBox(const MapDoor& door);
+  /// The cut of a cage standing at `position` (a ListCageControllerPos point): give the object that
+  /// closes the cage an engine::NavMeshObstacle with this box (in its local space) and agents keep
+  /// out of the cage while that object is shown.
+  static MapBox CageNavBox(const MapDefinition& map, const glm::vec3& position);
   /// The settings the map's navmesh is built with.
   static engine::NavBuildSettings NavSettings();
   /// Loads the cached navmesh of this map from `cacheDir` or builds (and caches) it.
