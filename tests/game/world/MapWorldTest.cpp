@@ -36,6 +36,30 @@ engine::NavMesh* ShippedNavMesh() {
   return mesh;
 }
 
+// The game's one mutable mesh for tests that close doorways: it outlives every scene (its
+// obstacles leave it when their objects go).
+engine::NavMesh& BlockableNavMesh() {
+  static engine::NavMesh* mesh = [] {
+    auto* m = new engine::NavMesh;
+    EXPECT_TRUE(MapBuilder::BuildNavMesh(ShippedMap(), *m, ""));
+    return m;
+  }();
+  return *mesh;
+}
+
+// Points two metres out on either side of a door, on its axis.
+std::pair<glm::vec3, glm::vec3> AcrossDoor(const MapDoor& d) {
+  const float yaw = glm::radians(d.yaw);
+  const glm::vec3 up(std::sin(yaw), 0.0f, std::cos(yaw));
+  return {d.position - 2.0f * up, d.position + 2.0f * up};
+}
+
+float navLength(const std::vector<glm::vec3>& corners) {
+  float length = 0.0f;
+  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  return length;
+}
+
 class MapWorldTest : public testkit::SmallWorld {
  protected:
   void SetUp() override {
@@ -114,6 +138,93 @@ TEST_F(MapWorldTest, ARaisedBlockerStopsRaysInFrontOfItsDoor) {
   ASSERT_TRUE(physics.Raycast({-37.5f, 1.2f, -30}, {0, 0, 1}, 20.0f, Solid(), &hit));
   EXPECT_NE(hit.collider->gameObject()->GetComponent<DoorBlocker>(), nullptr);
   EXPECT_LT(hit.point.z, -24.4f) << "the barricade stands on the door's down side";
+}
+
+TEST_F(MapWorldTest, ARaisedBlockerTakesItsDoorwayOutOfThePathsAndLoweringItGivesItBack) {
+  engine::NavMesh& mesh = BlockableNavMesh();
+  eng.Provide<engine::NavMesh>(&mesh);
+  const MapDoor& door = *ShippedMap().FindDoor(190);
+  const auto [down, up] = AcrossDoor(door);
+  std::vector<glm::vec3> corners;
+  ASSERT_EQ(mesh.QueryPath(down, up, corners), engine::NavPathStatus::Complete);
+  EXPECT_LT(navLength(corners), 4.5f) << "straight through the doorway";
+
+  for (const bool raised : {true, false, true}) {
+    SCOPED_TRACE(raised);
+    LevelConfig::Data level;
+    level.ListRoomAvailable = {1, 2, 3};
+    if (raised) level.ListIdBlockDoor = {190};
+    PlayerData::Instance()->CurrentLevel(PlayerData::Instance()->CurrentLevel() + 1);
+    built.controller->ReloadDataMap(&level);
+    EXPECT_EQ(mesh.IsClosedAt(door.position), raised);
+    const engine::NavPathStatus status = mesh.QueryPath(down, up, corners);
+    if (raised) {
+      // The lobby's other door leads round by the corridors, or there is no way at all.
+      EXPECT_TRUE(status == engine::NavPathStatus::Partial || navLength(corners) > 20.0f) << navLength(corners);
+      for (const glm::vec3& c : corners) EXPECT_GT(glm::distance(c, door.position), 0.6f);
+    } else {
+      EXPECT_EQ(status, engine::NavPathStatus::Complete);
+      EXPECT_LT(navLength(corners), 4.5f);
+    }
+  }
+  // Every other doorway stays open.
+  for (const MapDoor& d : ShippedMap().doors) {
+    EXPECT_TRUE(d.DoorIndex == 190 || !mesh.IsClosedAt(d.position)) << d.DoorIndex;
+  }
+}
+
+TEST(MapNavCutsTest, EveryDoorwayAndCagePlaceClosesAloneAndCutsTheWayThrough) {
+  engine::NavMesh& mesh = BlockableNavMesh();
+  const MapDefinition& map = ShippedMap();
+  std::vector<glm::vec3> corners;
+  for (const MapDoor& d : map.doors) {
+    SCOPED_TRACE(d.DoorIndex);
+    const MapBox cut = MapBuilder::DoorwayNavBox(d);
+    const engine::NavMesh::BlockerId id = mesh.AddBlocker(cut.min, cut.max);
+    mesh.SetBlockerClosed(id, true);
+    EXPECT_TRUE(mesh.IsClosedAt(d.position));
+    const auto [down, up] = AcrossDoor(d);
+    EXPECT_FALSE(mesh.IsClosedAt(down) || mesh.IsClosedAt(up)) << "only the doorway closes";
+    const engine::NavPathStatus status = mesh.QueryPath(down, up, corners);
+    EXPECT_TRUE(status != engine::NavPathStatus::Complete || navLength(corners) > 8.0f) << navLength(corners);
+    mesh.RemoveBlocker(id);
+  }
+  for (const MapFloor& room : map.rooms) {
+    for (const glm::vec3& p : room.markers.ListCageControllerPos) {
+      SCOPED_TRACE(room.roomId);
+      const MapBox cut = MapBuilder::CageNavBox(map, p);
+      const engine::NavMesh::BlockerId id = mesh.AddBlocker(cut.min, cut.max);
+      mesh.SetBlockerClosed(id, true);
+      EXPECT_GT(mesh.blockerPolygonCount(id), 0);
+      EXPECT_TRUE(mesh.IsClosedAt(p));
+      // Room markers a stride beyond the cage stay open ground.
+      for (const glm::vec3& q : room.markers.ListDropItemPos) {
+        EXPECT_TRUE(glm::distance(q, p) <= 3.0f || !mesh.IsClosedAt(q)) << q.x << " " << q.z;
+      }
+      mesh.RemoveBlocker(id);
+    }
+  }
+}
+
+TEST_F(MapWorldTest, AnIronDoorShutsItsDoorwayUntilItsLeavesHaveSlidApart) {
+  engine::NavMesh& mesh = BlockableNavMesh();
+  eng.Provide<engine::NavMesh>(&mesh);
+  const MapIronDoor& iron = ShippedMap().ironDoors.front();
+  Door* door = DoorByIndex(iron.DoorIndex);
+  ASSERT_NE(door, nullptr);
+  const MapDoor& def = *ShippedMap().FindDoor(iron.DoorIndex);
+  EXPECT_FALSE(mesh.IsClosedAt(def.position)) << "an ordinary door opens for agents";
+  door->Reset(true);
+  EXPECT_TRUE(mesh.IsClosedAt(def.position));
+  door->DoOpenIronDoor();
+  Seconds(Door::kIronDelay + Door::kIronSlideDuration - 0.5f);
+  EXPECT_TRUE(mesh.IsClosedAt(def.position)) << "the leaves are still sliding across the doorway";
+  Seconds(1.0f);
+  EXPECT_FALSE(door->isIron);
+  EXPECT_FALSE(mesh.IsClosedAt(def.position));
+  door->Reset(true);
+  door->Reset(false);
+  EXPECT_FALSE(mesh.IsClosedAt(def.position)) << "a level without this iron door";
 }
 
 TEST_F(MapWorldTest, AnAgentWalksFromOneEndOfTheMapToTheOther) {
