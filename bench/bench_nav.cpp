@@ -26,13 +26,16 @@ struct Rect {
 
 // A 120 x 120 floor with 20 rooms (a 5 x 4 grid of 14 x 14 rooms, each with a 2 m doorway on a
 // random side) and 60 free-standing walls between them. Seeded, so every run builds the same map.
+// With `cutDoorways`, each doorway gets a cut volume (reaching 0.6 m past the wall), so blockers
+// can close it; `doorways` lists them either way.
 struct Arena {
   engine::NavGeometry geometry;
+  std::vector<engine::NavGeometry::Box> doorways;
   int roomCount = 0;
   int freeWallCount = 0;
   int wallBoxCount = 0;
 
-  Arena() {
+  explicit Arena(bool cutDoorways = false) {
     engine::Random random(42);
     geometry.AddFloor({-60, -0.5f, -60}, {60, 0, 60});
     constexpr float kWallHeight = 3.0f, kThick = 0.3f, kRoom = 14.0f, kDoor = 2.0f;
@@ -64,6 +67,11 @@ struct Arena {
           if (side == doorSide) {
             segment(lo, mid + door - kDoor / 2);
             segment(mid + door + kDoor / 2, hi);
+            const float a = mid + door - kDoor / 2, b = mid + door + kDoor / 2;
+            const float c = fixed - 0.6f, d = fixed + kThick + 0.6f;
+            doorways.push_back(alongX ? engine::NavGeometry::Box{{a, 0, c}, {b, kWallHeight, d}}
+                                      : engine::NavGeometry::Box{{c, 0, a}, {d, kWallHeight, b}});
+            if (cutDoorways) geometry.AddCutVolume(doorways.back().min, doorways.back().max);
           } else {
             segment(lo, hi);
           }
@@ -97,6 +105,22 @@ std::shared_ptr<const engine::NavMesh> TheMesh() {
     return m;
   }();
   return mesh;
+}
+
+// The arena with its doorways cut, and one blocker registered over each (all open).
+struct CutArena {
+  Arena arena{true};
+  engine::NavMesh mesh;
+  std::vector<engine::NavMesh::BlockerId> blockers;
+  CutArena() {
+    mesh.Build(arena.geometry);
+    for (const auto& d : arena.doorways) blockers.push_back(mesh.AddBlocker(d.min, d.max));
+  }
+};
+
+CutArena& TheCutArena() {
+  static CutArena cut;
+  return cut;
 }
 
 // Per-iteration times in microseconds into median and 99th percentile counters.
@@ -247,5 +271,65 @@ void BM_NavAgents100Chase(benchmark::State& state) {
   ReportPercentiles(state, micros);
 }
 BENCHMARK(BM_NavAgents100Chase)->Unit(benchmark::kMicrosecond);
+
+// Closing one doorway and opening it again (what a blocker or an iron door does on a state change).
+void BM_NavBlockerCloseOpen(benchmark::State& state) {
+  CutArena& cut = TheCutArena();
+  const engine::NavMesh::BlockerId id = cut.blockers.front();
+  for (auto _ : state) {
+    cut.mesh.SetBlockerClosed(id, true);
+    cut.mesh.SetBlockerClosed(id, false);
+  }
+  state.counters["polygons_per_door"] = cut.mesh.blockerPolygonCount(id);
+  state.counters["mesh_polygons"] = cut.mesh.polygonCount();
+}
+BENCHMARK(BM_NavBlockerCloseOpen)->Unit(benchmark::kMicrosecond);
+
+// A level start: every doorway's blocker set (half closed, the other half open), then one random
+// point around a spot (the first query after a change recomputes the reachable islands).
+void BM_NavBlockersLevelStart(benchmark::State& state) {
+  CutArena& cut = TheCutArena();
+  engine::Random random(5);
+  glm::vec3 p;
+  int flip = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < cut.blockers.size(); ++i)
+      cut.mesh.SetBlockerClosed(cut.blockers[i], (i + static_cast<size_t>(flip)) % 2 == 0);
+    ++flip;
+    benchmark::DoNotOptimize(cut.mesh.RandomPointAround({0, 0, 0}, 10.0f, random, p));
+  }
+  for (auto id : cut.blockers) cut.mesh.SetBlockerClosed(id, false);
+  state.counters["doorways"] = static_cast<double>(cut.blockers.size());
+}
+BENCHMARK(BM_NavBlockersLevelStart)->Unit(benchmark::kMicrosecond);
+
+// Path queries between random points on the cut arena with none or half of its doorways closed:
+// the filter's cost, against the same pairs on open ground.
+void BM_NavPathRandomPairsClosedDoors(benchmark::State& state) {
+  CutArena& cut = TheCutArena();
+  const bool closeHalf = state.range(0) != 0;
+  for (size_t i = 0; i < cut.blockers.size(); ++i) cut.mesh.SetBlockerClosed(cut.blockers[i], closeHalf && i % 2 == 0);
+  engine::Random random(7);
+  std::vector<glm::vec3> points(2048);
+  for (auto& p : points) cut.mesh.RandomPoint(random, p);
+  std::vector<glm::vec3> corners;
+  corners.reserve(256);
+  std::vector<double> micros;
+  micros.reserve(1 << 20);
+  size_t i = 0, complete = 0, queries = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const engine::NavPathStatus status =
+        cut.mesh.QueryPath(points[i % points.size()], points[(i + 1) % points.size()], corners);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    complete += status == engine::NavPathStatus::Complete ? 1 : 0;
+    ++queries;
+    i += 2;
+  }
+  for (auto id : cut.blockers) cut.mesh.SetBlockerClosed(id, false);
+  ReportPercentiles(state, micros);
+  state.counters["complete_share"] = queries ? static_cast<double>(complete) / static_cast<double>(queries) : 0.0;
+}
+BENCHMARK(BM_NavPathRandomPairsClosedDoors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
