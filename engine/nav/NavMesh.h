@@ -185,9 +185,14 @@ class NavMesh {
   /// closing): agents compare it each frame and replan only then.
   uint32_t stateVersion() const;
 
+  /// Expires when this mesh object is destroyed: what keeps a plain pointer to it (an obstacle)
+  /// checks it before touching the mesh, so a mesh that goes first is never used after.
+  std::weak_ptr<const int> lifetime() const { return life_; }
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);  ///< per object; never moved
 };
 
 }  // namespace engine

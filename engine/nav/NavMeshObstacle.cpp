@@ -16,25 +16,30 @@ void NavMeshObstacle::SetBox(const glm::vec3& center, const glm::vec3& size) {
   if (isActiveAndEnabled()) Close();
 }
 
-bool NavMeshObstacle::closing() const { return mesh_ && id_ && mesh_->blockerClosed(id_); }
+bool NavMeshObstacle::closing() const {
+  NavMesh* mesh = Mesh();
+  return mesh && id_ && mesh->blockerClosed(id_);
+}
 
-int NavMeshObstacle::polygonCount() const { return closing() ? mesh_->blockerPolygonCount(id_) : 0; }
+int NavMeshObstacle::polygonCount() const { return closing() ? Mesh()->blockerPolygonCount(id_) : 0; }
 
 void NavMeshObstacle::OnEnable() { Close(); }
 
 void NavMeshObstacle::OnDisable() { Open(); }
 
 void NavMeshObstacle::OnDestroy() {
-  if (mesh_ && id_) mesh_->RemoveBlocker(id_);
+  if (NavMesh* mesh = Mesh(); mesh && id_) mesh->RemoveBlocker(id_);
   mesh_ = nullptr;
+  meshLife_.reset();
   id_ = 0;
 }
 
 void NavMeshObstacle::Close() {
   NavMesh* mesh = scene().hasEngine() ? engine().Get<NavMesh>() : nullptr;
-  if (mesh != mesh_) {
+  if (mesh != Mesh()) {
     OnDestroy();
     mesh_ = mesh;
+    if (mesh_) meshLife_ = mesh_->lifetime();
   }
   if (!mesh_) return;
   // World bounds of the turned box: its eight corners.
@@ -58,7 +63,7 @@ void NavMeshObstacle::Close() {
 }
 
 void NavMeshObstacle::Open() {
-  if (mesh_ && id_) mesh_->SetBlockerClosed(id_, false);
+  if (NavMesh* mesh = Mesh(); mesh && id_) mesh->SetBlockerClosed(id_, false);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The navigation obstacle component: closes the engine's NavMesh under its box while it is live.
 #pragma once
+#include <memory>
+
 #include <glm/vec3.hpp>
 
 #include "engine/nav/NavMesh.h"
@@ -41,7 +43,11 @@ class NavMeshObstacle : public Component {
 
   glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
-  NavMesh* mesh_ = nullptr;  ///< the engine's mesh it is registered on; it outlives the scene
+  /// The engine's mesh it is registered on, while that mesh lives.
+  NavMesh* Mesh() const { return meshLife_.expired() ? nullptr : mesh_; }
+
+  NavMesh* mesh_ = nullptr;
+  std::weak_ptr<const int> meshLife_;
   NavMesh::BlockerId id_ = 0;
 };
 

@@ -190,15 +190,14 @@ TEST_F(NavBlockerTest, TogglingABlockerAllocatesNothing) {
 }
 
 TEST_F(NavBlockerTest, AWalkingAgentReplansWhenTheDoorwayAheadClosesAndOpens) {
-  auto shared = std::make_shared<NavMesh>(std::move(mesh));
-  const NavMesh::BlockerId id = shared->AddBlocker(world.nearDoor.min, world.nearDoor.max);
-  engine::NavAgent agent(shared, world.south);
+  const NavMesh::BlockerId id = mesh.AddBlocker(world.nearDoor.min, world.nearDoor.max);
+  engine::NavAgent agent(&mesh, world.south);
   agent.speed = 3.0f;
   ASSERT_TRUE(agent.SetDestination(world.north));
   const float direct = agent.remainingDistance();
   for (int i = 0; i < 15; ++i) agent.Update(kDt);  // 1.5 m on, heading for the near doorway
 
-  shared->SetBlockerClosed(id, true);
+  mesh.SetBlockerClosed(id, true);
   agent.Update(kDt);
   EXPECT_GT(agent.remainingDistance(), direct) << "round by the far doorway now";
   std::vector<glm::vec3> walked{agent.position()};
@@ -208,10 +207,10 @@ TEST_F(NavBlockerTest, AWalkingAgentReplansWhenTheDoorwayAheadClosesAndOpens) {
     if (i == 60) {
       // Halfway round: the near doorway opens again and the agent turns back to it.
       const float before = agent.remainingDistance();
-      shared->SetBlockerClosed(id, false);
+      mesh.SetBlockerClosed(id, false);
       agent.Update(kDt);
       EXPECT_LT(agent.remainingDistance(), before);
-      shared->SetBlockerClosed(id, true);
+      mesh.SetBlockerClosed(id, true);
     }
   }
   EXPECT_LT(Horizontal(agent.position(), world.north), 0.1f);
@@ -245,6 +244,19 @@ TEST(NavMeshObstacleTest, ClosesWhileShownAndFollowsItsObjectToANewPlace) {
   eng.scene().Destroy(gate);
   eng.Step();
   EXPECT_FALSE(mesh.IsClosedAt({8, 0, 0}));
+
+  // A mesh destroyed before the scene that holds its obstacles: they let go of it quietly.
+  auto early = std::make_unique<NavMesh>();
+  ASSERT_TRUE(early->Build(world.geometry));
+  eng.Provide<NavMesh>(early.get());
+  engine::GameObject* other = eng.scene().CreateGameObject("Other");
+  auto* late = other->AddComponent<engine::NavMeshObstacle>(glm::vec3(0, 1, 0), glm::vec3(2, 2, 1.6f));
+  EXPECT_TRUE(late->closing());
+  early.reset();
+  EXPECT_FALSE(late->closing());
+  other->SetActive(false);
+  eng.scene().Destroy(other);
+  eng.Step();
 }
 
 }  // namespace

@@ -36,17 +36,6 @@ engine::NavMesh* ShippedNavMesh() {
   return mesh;
 }
 
-// The game's one mutable mesh for tests that close doorways: it outlives every scene (its
-// obstacles leave it when their objects go).
-engine::NavMesh& BlockableNavMesh() {
-  static engine::NavMesh* mesh = [] {
-    auto* m = new engine::NavMesh;
-    EXPECT_TRUE(MapBuilder::BuildNavMesh(ShippedMap(), *m, ""));
-    return m;
-  }();
-  return *mesh;
-}
-
 // Points two metres out on either side of a door, on its axis.
 std::pair<glm::vec3, glm::vec3> AcrossDoor(const MapDoor& d) {
   const float yaw = glm::radians(d.yaw);
@@ -141,7 +130,7 @@ TEST_F(MapWorldTest, ARaisedBlockerStopsRaysInFrontOfItsDoor) {
 }
 
 TEST_F(MapWorldTest, ARaisedBlockerTakesItsDoorwayOutOfThePathsAndLoweringItGivesItBack) {
-  engine::NavMesh& mesh = BlockableNavMesh();
+  engine::NavMesh& mesh = *ShippedNavMesh();
   eng.Provide<engine::NavMesh>(&mesh);
   const MapDoor& door = *ShippedMap().FindDoor(190);
   const auto [down, up] = AcrossDoor(door);
@@ -174,7 +163,7 @@ TEST_F(MapWorldTest, ARaisedBlockerTakesItsDoorwayOutOfThePathsAndLoweringItGive
 }
 
 TEST(MapNavCutsTest, EveryDoorwayAndCagePlaceClosesAloneAndCutsTheWayThrough) {
-  engine::NavMesh& mesh = BlockableNavMesh();
+  engine::NavMesh& mesh = *ShippedNavMesh();
   const MapDefinition& map = ShippedMap();
   std::vector<glm::vec3> corners;
   for (const MapDoor& d : map.doors) {
@@ -207,7 +196,7 @@ TEST(MapNavCutsTest, EveryDoorwayAndCagePlaceClosesAloneAndCutsTheWayThrough) {
 }
 
 TEST_F(MapWorldTest, AnIronDoorShutsItsDoorwayUntilItsLeavesHaveSlidApart) {
-  engine::NavMesh& mesh = BlockableNavMesh();
+  engine::NavMesh& mesh = *ShippedNavMesh();
   eng.Provide<engine::NavMesh>(&mesh);
   const MapIronDoor& iron = ShippedMap().ironDoors.front();
   Door* door = DoorByIndex(iron.DoorIndex);
