@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,6 +29,7 @@
 #include "src/minigames/rules/Tablet.h"
 #include "src/player/FirstPersonController.h"
 #include "src/player/PickUpController.h"
+#include "src/world/MapBuilder.h"
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
 #include "src/ui/VictoryDoor.h"
@@ -335,6 +337,13 @@ engine::GameObject* CageController_(engine::Scene& scene) {
       BarWall(land, "Bars_Right", {b.x - kBar, a.y, a.z}, {b.x, b.y, b.z}, true),
       BarWall(land, "Bars_Top", {a.x, b.y - kBar, a.z}, {b.x, b.y, b.z}, true),
   };
+  {
+    // Shown and hidden with the bars: while they stand, agents keep out of the cage's place.
+    const float side = 2.0f * MapBuilder::kCageNavHalfSide;
+    engine::GameObject* block = Child(land, "NavObstacle", glm::vec3(0.0f, 0.5f * MapBuilder::kCageNavHeight, 0.0f));
+    block->AddComponent<engine::NavMeshObstacle>(glm::vec3(0.0f), glm::vec3(side, MapBuilder::kCageNavHeight, side));
+    lc->iron_cages.push_back(block);
+  }
   lc->tablet = Terminal(land, {1.0f, 0.0f, b.z + 1.0f});
   lc->FXFlash = FlashFx(land, {0, 1.2f, 0.4f});
 

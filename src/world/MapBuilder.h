@@ -83,8 +83,9 @@ class MapBuilder {
 
   /// How far past the wall, on each side, a doorway's navmesh cut reaches.
   static constexpr float kDoorwayNavDepth = 0.6f;
-  /// Half the side of a cage's navmesh cut (a cage and its terminal fit in 3 x 3 m), and its height.
-  static constexpr float kCageNavHalfSide = 1.5f;
+  /// Half the side of a cage's navmesh cut, centred on the cage position: a land cage's bars
+  /// (3 x 3 m, 0.4 m towards +z) with room to spare; its terminal stands outside. And its height.
+  static constexpr float kCageNavHalfSide = 2.0f;
   static constexpr float kCageNavHeight = 2.0f;
 
   /// The navmesh input: floor slabs (walkable tops) and every wall box, with a cut volume in every
