@@ -2,6 +2,7 @@
 // cages and iron doors open, the skip and help buttons, and what a level with bad lock data does.
 #include <gtest/gtest.h>
 
+#include "engine/nav/NavMesh.h"
 #include <algorithm>
 
 #include "engine/render/ParticleBurst.h"
@@ -49,6 +50,11 @@ struct Minigames : ::testing::Test {
 
   pfb_PanelPuzzllerGames* panel() { return g.ui()->pfb_PanelPuzzllerGames; }
   bool PanelShown() { return panel()->gameObject()->activeInHierarchy(); }
+  /// Whether the game's navmesh is closed to agents at `p`.
+  bool NavClosedAt(const glm::vec3& p) {
+    const engine::NavMesh* mesh = g.engine().Get<engine::NavMesh>();
+    return mesh && mesh->IsClosedAt(p);
+  }
   Tablet* CageTerminal(size_t i = 0) {
     CageController* c = g.gm()->ListCageControllers.at(i);
     return c->Type == PUZZLER_TYPE::LOCK_CONTAINER ? c->LandCage->tablet : c->Ceiling_Cage->tablet;
@@ -104,6 +110,7 @@ TEST_F(Minigames, SolvingIronDoorElevenOnLevelEightOpensItAndTheLevelCanBeWon) {
   Tablet* t = DoorTerminal(11);
   ASSERT_TRUE(door && t);
   EXPECT_TRUE(door->isIron);
+  EXPECT_TRUE(NavClosedAt(door->transform()->position())) << "shut to monsters and the bot";
   EXPECT_EQ(t->DifLevel, DifficultLevel::TUTORIAL);
   EXPECT_TRUE(t->Arrow->activeSelf());
   EXPECT_EQ(t->LightingTV_FX->startColor, t->NormalColor);
@@ -126,8 +133,10 @@ TEST_F(Minigames, SolvingIronDoorElevenOnLevelEightOpensItAndTheLevelCanBeWon) {
   EXPECT_FALSE(t->Arrow->activeSelf());
   EXPECT_EQ(t->LightingTV_FX->startColor, t->CompleteColor);
   EXPECT_TRUE(door->isIron) << "the leaves wait 1.5 s, then slide for 4.5 s";
+  EXPECT_TRUE(NavClosedAt(door->transform()->position()));
   g.Seconds(6.2f);
   EXPECT_FALSE(door->isIron);
+  EXPECT_FALSE(NavClosedAt(door->transform()->position()));
   EXPECT_FALSE(door->Iron_LeftDoor->gameObject()->activeSelf());
   EXPECT_TRUE(g.WinCurrentLevel());
 }
@@ -189,6 +198,8 @@ TEST_F(Minigames, AClosedLandCageRefusesDeliveriesUntilItsBoardIsSolved) {
   Container_Parent* fuses = g.ContainerFor(PICKUP_ITEM_TYPE::FUSE);
   LandCage* cage = g.gm()->ListCageControllers.at(0)->LandCage;
   ASSERT_EQ(cage->Current_Container, fuses);
+  const glm::vec3 place = cage->transform()->position();
+  EXPECT_TRUE(NavClosedAt(place)) << "agents keep out of a closed cage";
   for (DropItem* item : std::vector<DropItem*>(g.gm()->listDropItems)) {
     if (item->PICKUP_ITEM_TYPE == PICKUP_ITEM_TYPE::FUSE) g.Pick(item);
   }
@@ -204,8 +215,10 @@ TEST_F(Minigames, AClosedLandCageRefusesDeliveriesUntilItsBoardIsSolved) {
   Leave();
   g.Visit(fuses->transform()->position());
   EXPECT_TRUE(items.returned.empty()) << "still closed";
+  EXPECT_TRUE(NavClosedAt(place));
   g.Seconds(1.6f);
   EXPECT_FALSE(cage->isClosed());
+  EXPECT_FALSE(NavClosedAt(place));
   g.Visit(fuses->transform()->position());
   EXPECT_EQ(items.returned.size(), 2u);
 }
@@ -214,6 +227,7 @@ TEST_F(Minigames, ACeilingCageHoldsItsItemsOutOfReachUntilItOpens) {
   ASSERT_TRUE(g.StartLevel(9));
   Ceiling_Cage* cage = g.gm()->ListCageControllers.at(0)->Ceiling_Cage;
   ASSERT_EQ(cage->listDropItem.size(), 2u);
+  EXPECT_FALSE(NavClosedAt(cage->transform()->position())) << "it hangs overhead: bodies walk under it";
   DropItem* held = cage->listDropItem[0];
   g.Seconds(1.0f);
   const glm::vec3 up = held->transform()->position();
