@@ -93,12 +93,22 @@ void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
   needsCompact_ = true;
 }
 
-void Scene::DestroyNow(GameObject* go) {
+void Scene::DisableSubtree(GameObject* go) {
+  go->DeactivateComponents();
+  for (size_t i = 0; i < go->transform_.children_.size(); ++i) {
+    DisableSubtree(go->transform_.children_[i]->gameObject());
+  }
+}
+
+void Scene::DestroyNow(GameObject* go, bool subtreeDisabled) {
+  // The whole subtree is disabled before any of it is freed: an OnDisable may still reach
+  // objects below it (a cage showing its terminal, say), which must be alive then.
+  if (!subtreeDisabled) DisableSubtree(go);
   // Children first, so a parent's OnDestroy still sees a consistent (empty) subtree.
   while (!go->transform_.children_.empty()) {
     GameObject* child = go->transform_.children_.back()->gameObject();
     child->destroyRequested_ = true;
-    DestroyNow(child);
+    DestroyNow(child, true);
   }
   go->transform_.DetachFromParent();
   if (destroyObserver_) destroyObserver_(go);

@@ -82,7 +82,8 @@ class Scene {
   void RegisterComponent(Component* c);
   void RequestStart(Component* c) { pendingStart_.push_back(c); }
   void StopRoutinesOf(Component* c);
-  void DestroyNow(GameObject* object);
+  void DestroyNow(GameObject* object, bool subtreeDisabled = false);
+  void DisableSubtree(GameObject* object);
   static void MarkSubtree(GameObject* object);
   void RemoveComponentNow(GameObject* owner, Component* c);
   void Compact();

@@ -145,6 +145,22 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndSafeDuringUpdate) {
   EXPECT_EQ(scene.Find("k1", true), nullptr);
 }
 
+TEST_F(LifecycleTest, DestroyedSubtreeIsDisabledWholeBeforeAnyOfItIsFreed) {
+  Scene& scene = engine.scene();
+  GameObject* root = scene.CreateGameObject("root");
+  GameObject* kid = scene.CreateGameObject("kid");
+  kid->transform()->SetParent(root->transform());
+  kid->AddComponent<Probe>("kid");
+  auto* parent = root->AddComponent<Probe>("root");
+  (void)parent;
+  engine.Step();
+  Take();
+  scene.Destroy(root);
+  engine.Step();
+  // Every OnDisable of the subtree runs while all of it is alive, before the first OnDestroy.
+  EXPECT_EQ(Take(), (Calls{"root:OnDisable", "kid:OnDisable", "kid:OnDestroy", "root:OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, FindByTypeNameAndTagHonoursInactive) {
   Scene& scene = engine.scene();
   GameObject* a = scene.CreateGameObject("Alpha");
