@@ -1,6 +1,8 @@
 // The monster base: lifecycle, the state property, spawn room choice, skins and sound helpers.
 #include "src/monsters/Monster.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/AudioSourceComponent.h"
@@ -13,6 +15,7 @@
 #include "src/core/EventID.h"
 #include "src/data/LevelConfig.h"
 #include "src/data/PlayerData.h"
+#include "src/monsters/FieldOfView.h"
 #include "src/player/PlayerController.h"
 #include "src/world/IGameFlow.h"
 #include "src/world/MapController.h"
@@ -185,3 +188,79 @@ void Monster::MuteUnlessOn(engine::AudioSourceComponent* source, bool on) {
 }
 
 glm::vec3 Monster::position() const { return transform()->position(); }
+
+namespace {
+const char* StateName(MONSTER_STATE s) {
+  switch (s) {
+    case MONSTER_STATE::IDLE:
+      return "IDLE";
+    case MONSTER_STATE::WALKING:
+      return "WALKING";
+    case MONSTER_STATE::RUNNING:
+      return "RUNNING";
+    case MONSTER_STATE::CATCH:
+      return "CATCH";
+    case MONSTER_STATE::TURN:
+      return "TURN";
+  }
+  return "?";
+}
+
+glm::vec4 StateColor(MONSTER_STATE s) {
+  switch (s) {
+    case MONSTER_STATE::RUNNING:
+    case MONSTER_STATE::CATCH:
+      return {1.0f, 0.3f, 0.25f, 1.0f};
+    case MONSTER_STATE::WALKING:
+      return {1.0f, 0.8f, 0.3f, 1.0f};
+    default:
+      return {0.8f, 0.85f, 0.9f, 1.0f};
+  }
+}
+}  // namespace
+
+void Monster::DrawDebug(DebugSketch& sketch, uint32_t layers) const {
+  const glm::vec3 at = position();
+  const FieldOfView* fov = gameObject()->GetComponentInChildren<FieldOfView>();
+  if ((layers & kDebugVision) && fov) {
+    // The cone's edges and rim at eye height, and a red line to each target it sees.
+    constexpr int kRimSegments = 12;
+    const glm::vec4 cone{0.95f, 0.55f, 1.0f, 0.9f};
+    const glm::vec3 eye = fov->transform()->position();
+    glm::vec3 previous = eye;
+    for (int i = 0; i <= kRimSegments; ++i) {
+      const float angle = -fov->viewAngle * 0.5f + fov->viewAngle * static_cast<float>(i) / kRimSegments;
+      const glm::vec3 rim = eye + fov->DirFromAngle(angle, false) * fov->viewRadius;
+      if (i == 0 || i == kRimSegments) sketch.Line(eye, rim, cone);
+      if (i > 0) sketch.Line(previous, rim, cone);
+      previous = rim;
+    }
+    for (const engine::Transform* target : fov->visibleTargets) {
+      if (target)
+        sketch.Line(eye, target->position() + glm::vec3(0, fov->targetAimHeight, 0), {1, 0.1f, 0.1f, 1});
+    }
+  }
+  const bool agentOn = navMeshAgent && NavMeshAgentEnabled();
+  if (layers & kDebugStates) {
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "%s  %s", ToString(_TYPE), StateName(m_current_state));
+    if (agentOn && navMeshAgent->hasPath()) {
+      const glm::vec3 d = navMeshAgent->destination();
+      n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "\nto (%.1f, %.1f), %.1f m left",
+                         static_cast<double>(d.x), static_cast<double>(d.z),
+                         static_cast<double>(navMeshAgent->remainingDistance()));
+    }
+    if (fov && !fov->visibleTargets.empty())
+      std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "\nsees the player");
+    sketch.Label(at + glm::vec3(0, 2.4f, 0), text, StateColor(m_current_state));
+  }
+  if ((layers & kDebugPaths) && agentOn && navMeshAgent->hasPath()) {
+    const glm::vec4 path{1.0f, 0.45f, 0.2f, 1.0f};
+    glm::vec3 from = at + glm::vec3(0, 0.1f, 0);
+    for (const glm::vec3& corner : navMeshAgent->agent().corners()) {
+      const glm::vec3 to = corner + glm::vec3(0, 0.1f, 0);
+      sketch.Line(from, to, path);
+      from = to;
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include "src/data/Data_Room.h"
 #include "src/data/Enums.h"
 #include "src/monsters/StateMachine.h"
+#include "src/world/DebugDraw.h"
 
 namespace engine {
 class Animator;
@@ -25,7 +26,7 @@ class MonsterConfig;
 /// Base of Blue, Green and Orange. A pooled object: activation starts its life in a level and
 /// deactivation ends it. Each frame (unless the game is paused) the state machine's execute
 /// step runs; every transition is a CURRENT_STATE set made by a kind, a catch or a timed call.
-class Monster : public engine::Component, public IEndState {
+class Monster : public engine::Component, public IEndState, public IDebugDrawable {
  public:
   struct MonsterSkin {
     engine::GameObject* SkinObj = nullptr;
@@ -108,6 +109,10 @@ class Monster : public engine::Component, public IEndState {
 
   /// Where the monster stands.
   glm::vec3 position() const;
+
+  /// The developer views: the vision cone with a line to each target seen, the kind, state and
+  /// destination as a label, and the navigation path ahead.
+  void DrawDebug(DebugSketch& sketch, uint32_t layers) const override;
 
   const char* typeName() const override { return "Monster"; }
 

@@ -378,6 +378,7 @@ engine::GameObject* BuildBlue(engine::Scene& scene) {
   auto* foot = Loop(go, "monster_footstep", 0.9f);
   auto* mouth = Loop(go, "monster_growl", 0.7f);
   auto* blue = go->AddComponent<Blue>();
+  go->AddComponent<DebugDrawHook>()->drawable = blue;
   blue->navMeshAgent = go->GetComponent<engine::NavMeshAgent>();
   blue->audio_Foot = foot;
   blue->audio_Mouth = mouth;
@@ -411,6 +412,7 @@ engine::GameObject* BuildGreen(engine::Scene& scene) {
   auto* walking = Loop(go, "monster_footstep", 0.8f);
   auto* scream = Loop(go, "monster_scream", 1.0f, false);
   auto* green = go->AddComponent<Green>();
+  go->AddComponent<DebugDrawHook>()->drawable = green;
   green->navMeshAgent = go->GetComponent<engine::NavMeshAgent>();
   green->AS_Walking = walking;
   green->AS_Scream = scream;
@@ -431,6 +433,7 @@ engine::GameObject* BuildOrange(engine::Scene& scene) {
   auto* run = Loop(go, "monster_run", 0.8f);
   auto* scream = Loop(go, "monster_growl", 0.5f);
   auto* orange = go->AddComponent<Orange>();
+  go->AddComponent<DebugDrawHook>()->drawable = orange;
   orange->navMeshAgent = go->GetComponent<engine::NavMeshAgent>();
   orange->audio_Fire = fire;
   orange->AS_Run = run;

@@ -9,6 +9,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
+
 /// The views an object may draw into; the developer panel switches each on and off.
 enum DebugLayer : uint32_t {
   kDebugVision = 1u << 0,  ///< vision cones and what is currently seen
@@ -45,4 +48,20 @@ class DebugDrawRegistry {
 
  private:
   std::vector<IDebugDrawable*> items_;
+};
+
+/// Put beside an IDebugDrawable (objects built from templates): offers it to the registry while
+/// the object is enabled. Looks the registry up each time, so the tools may come and go.
+class DebugDrawHook : public engine::Component {
+ public:
+  IDebugDrawable* drawable = nullptr;
+  const char* typeName() const override { return "DebugDrawHook"; }
+
+ protected:
+  void OnEnable() override {
+    if (DebugDrawRegistry* r = engine().Get<DebugDrawRegistry>(); r && drawable) r->Add(drawable);
+  }
+  void OnDisable() override {
+    if (DebugDrawRegistry* r = engine().Get<DebugDrawRegistry>(); r && drawable) r->Remove(drawable);
+  }
 };

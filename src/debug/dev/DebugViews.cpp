@@ -1,8 +1,11 @@
 // The debug views' drawing. Everything here runs only while the developer tools are attached.
 #include "src/debug/dev/DebugViews.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
@@ -27,6 +30,7 @@ constexpr float kLineWidth = 0.035f;
 constexpr float kNavLift = 0.06f;
 constexpr double kRoutePlanSeconds = 0.25;
 constexpr int kCircleSegments = 20;
+constexpr float kOverviewWidening = 3.0f;
 
 const glm::vec4 kNavColor{0.2f, 0.9f, 0.9f, 0.55f};
 const glm::vec4 kColliderColor{0.35f, 0.55f, 1.0f, 0.8f};
@@ -42,6 +46,7 @@ const ViewInfo kViews[] = {
     {kViewStates, "states", "Monster states and targets"},
     {kViewMonsterPaths, "monster-paths", "Monster paths"},
     {kViewStats, "stats", "Frame time and counts"},
+    {kViewOverview, "overview", "Look from above the player (no fog)"},
 };
 }  // namespace
 
@@ -83,7 +88,9 @@ DebugViews::~DebugViews() {
 
 void DebugViews::Strip(const glm::vec3* points, uint32_t count, const glm::vec4& color, bool loop) {
   if (!frame_ || count < 2) return;
-  frame_->AddLine(points, count, kLineWidth, color).loop = loop;
+  // Seen from above, lines need to be wider to read at the same size on screen.
+  const float width = (enabled & kViewOverview) ? kLineWidth * kOverviewWidening : kLineWidth;
+  frame_->AddLine(points, count, width, color).loop = loop;
   ++linesAdded_;
 }
 
@@ -100,6 +107,7 @@ void DebugViews::AppendWorld(engine::FrameDrawList& frame) {
   frame_ = &frame;
   linesAdded_ = 0;
   labels_.clear();
+  if (enabled & kViewOverview) LookFromAbove();
   if (enabled & kViewNavMesh) DrawNavMesh();
   if (enabled & kViewColliders) DrawColliders(false);
   if (enabled & kViewTriggers) DrawColliders(true);
@@ -112,6 +120,20 @@ void DebugViews::AppendWorld(engine::FrameDrawList& frame) {
     for (IDebugDrawable* d : registry_.items()) d->DrawDebug(*this, layers);
   }
   frame_ = nullptr;
+}
+
+void DebugViews::LookFromAbove() {
+  // High enough to see a room and its neighbours; the camera is only moved for this frame's
+  // drawing, so the game's own camera goes on as before.
+  constexpr float kHeight = 28.0f;
+  PlayerController* player = PlayerController::Existing();
+  if (!player) return;
+  engine::CameraView& cam = frame_->camera;
+  cam.position = player->transform()->position() + glm::vec3(0, kHeight, 0);
+  cam.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+  cam.farPlane = std::max(cam.farPlane, kHeight * 3.0f);
+  frame_->fog.enabled = false;
+  frame_->ambient = glm::max(frame_->ambient, glm::vec3(0.35f));
 }
 
 void DebugViews::DrawNavMesh() {

@@ -29,6 +29,7 @@ enum View : uint32_t {
   kViewStates = 1u << 5,
   kViewMonsterPaths = 1u << 6,
   kViewStats = 1u << 7,
+  kViewOverview = 1u << 8,
 };
 
 struct ViewInfo {
@@ -61,6 +62,8 @@ class DebugViews final : public DebugSketch {
   /// Appends the lines of the enabled views to `frame` and refreshes labels().
   void AppendWorld(engine::FrameDrawList& frame);
   const std::vector<DebugLabel>& labels() const { return labels_; }
+  /// Objects offering to draw themselves now.
+  size_t drawables() const { return registry_.items().size(); }
   /// Line strips the last AppendWorld added.
   int linesAdded() const { return linesAdded_; }
 
@@ -72,6 +75,7 @@ class DebugViews final : public DebugSketch {
   void DrawNavMesh();
   void DrawColliders(bool triggers);
   void DrawRoute();
+  void LookFromAbove();
   void Strip(const glm::vec3* points, uint32_t count, const glm::vec4& color, bool loop);
 
   engine::Engine& engine_;

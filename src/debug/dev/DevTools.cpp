@@ -152,6 +152,7 @@ class DevTools final : public game::WindowedExtra {
       }
       ImGui::Text("pooled objects %d (%d in use)", total, inUse);
     }
+    ImGui::Text("debug lines %d   self-drawing objects %zu", views_.linesAdded(), views_.drawables());
     ImGui::End();
   }
 
