@@ -199,6 +199,17 @@ void WireController::Reset() {
 }
 
 void WireController::OnDisable() {
+  // Hidden in play: the reset is reported like any other. Torn down with the scene: the
+  // managers the report needs may already be gone.
+  if (!gameObject()->isAlive()) {
+    for (auto* column : {&LeftZone, &RightZone}) {
+      for (rope* r : *column) {
+        if (r && r->gameObject()->isAlive()) r->Reset();
+      }
+    }
+    rules.Reset();
+    return;
+  }
   Reset();
   engine().tweens().KillTarget(this);
 }

@@ -1,0 +1,112 @@
+// Minigame boards: dealing and showing a board (what a terminal does on entry, measured to the
+// end of the frame it opens in), and one frame of a running level with a board open and waiting
+// for the player, with the heap allocations that frame makes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "src/boosters/P_Booster.h"
+#include "src/data/PlayerData.h"
+#include "src/game/GameHost.h"
+#include "src/game/GameManager.h"
+#include "src/minigames/MinigameBoard.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/pfb_GamePlay.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// Counts every heap allocation of the benchmark program (one relaxed add each). GCC sees the
+// replaced new and delete inlined into the library's static set-up and flags the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct LevelWithPanel {
+  LevelWithPanel() {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    game::HostOptions o;
+    o.headless = true;
+    o.seed = 3;
+    host = std::make_unique<game::GameHost>(o);
+    host->Boot();
+    host->Step(2);
+    PlayerData::Existing()->LosingVirginity(0);
+    PlayerData::Existing()->CurrentLevel(20);
+    UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
+    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i) host->Step(1);
+    host->Step(90);
+    panel = UIManager::Existing()->pfb_PanelPuzzllerGames;
+  }
+  ~LevelWithPanel() { engine::Log::SetConsoleLevel(engine::LogLevel::Info); }
+  bool ok() const { return panel && GameManager::Existing()->GAMESTATE() == GAME_STATE::RUNNING; }
+  std::unique_ptr<game::GameHost> host;
+  pfb_PanelPuzzllerGames* panel = nullptr;
+};
+
+const char* const kNames[] = {"sorter", "simon", "wire", "pipe"};
+
+void BM_OpenBoard(benchmark::State& state) {
+  LevelWithPanel g;
+  if (!g.ok()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  const auto kind = static_cast<MINIGAME_TYPE>(state.range(0));
+  state.SetLabel(kNames[state.range(0)]);
+  bool shownInOneFrame = true;
+  for (auto _ : state) {
+    g.panel->SetupMinigame(kind, DifficultLevel::HARD);
+    g.panel->ActiveNormalPopup(true);
+    g.host->Step(1);
+    MinigameBoard* board = g.panel->ShownBoard();
+    shownInOneFrame = shownInOneFrame && board && board->kind() == kind;
+    state.PauseTiming();
+    g.panel->ResetMinigame(kind);
+    g.panel->ActiveNormalPopup(false);
+    g.host->Step(1);
+    state.ResumeTiming();
+  }
+  state.counters["shown_in_one_frame"] = shownInOneFrame ? 1 : 0;
+}
+BENCHMARK(BM_OpenBoard)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithBoardOpen(benchmark::State& state) {
+  LevelWithPanel g;
+  if (!g.ok()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  const long long kind = state.range(0);
+  state.SetLabel(kind < 0 ? "closed" : kNames[kind]);
+  if (kind >= 0) {
+    g.panel->SetupMinigame(static_cast<MINIGAME_TYPE>(kind), DifficultLevel::HARD);
+    g.panel->ActiveNormalPopup(true);
+  }
+  // Past the deal's show (Simon's five flashes, the sorter's fade-in): the board waits for the player.
+  g.host->Step(30 * 8);
+  const long long before = g_allocations.load();
+  long long frames = 0;
+  for (auto _ : state) {
+    g.host->Step(1);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      frames ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_FrameWithBoardOpen)->Arg(-1)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
