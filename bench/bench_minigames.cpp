@@ -3,10 +3,9 @@
 // for the player, with the heap allocations that frame makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "AllocationCounter.h"
+
 #include <memory>
-#include <new>
 
 #include "engine/core/Log.h"
 #include "src/boosters/P_Booster.h"
@@ -18,20 +17,6 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counts every heap allocation of the benchmark program (one relaxed add each). GCC sees the
-// replaced new and delete inlined into the library's static set-up and flags the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,14 +83,14 @@ void BM_FrameWithBoardOpen(benchmark::State& state) {
   }
   // Past the deal's show (Simon's five flashes, the sorter's fade-in): the board waits for the player.
   g.host->Step(30 * 8);
-  const long long before = g_allocations.load();
+  const long long before = AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
     g.host->Step(1);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      frames ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames) : 0.0;
+      frames ? static_cast<double>(AllocationCount() - before) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_FrameWithBoardOpen)->Arg(-1)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 

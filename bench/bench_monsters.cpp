@@ -2,10 +2,9 @@
 // same frame with none, one vision search, and the heap allocations a monster frame makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "AllocationCounter.h"
+
 #include <memory>
-#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -20,20 +19,6 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counts every heap allocation of the benchmark binary (the frames below read the difference).
-// The replacement pairs malloc with free on purpose, which GCC cannot see across the inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -88,9 +73,9 @@ void Frames(benchmark::State& state, bool withMonsters) {
       state.SkipWithError("the level ended (a catch)");
       return;
     }
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = AllocationCount();
     g.host->Step(1);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += AllocationCount() - before;
     ++frames;
   }
   int active = 0;
@@ -119,13 +104,13 @@ void BM_VisionSearch(benchmark::State& state) {
   // The player in the cone, 5 m ahead in the open: a found target and its line-of-sight ray.
   PlayerController::Existing()->transform()->SetPosition(blue->position() +
                                                          blue->transform()->forward() * 5.0f);
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   for (auto _ : state) {
     blue->FieldOfView->visibleTargets.clear();
     blue->FieldOfView->FindVisibleTargets();
     benchmark::DoNotOptimize(blue->FieldOfView->visibleTargets.data());
   }
-  state.counters["allocs"] = static_cast<double>(g_allocations.load() - before);
+  state.counters["allocs"] = static_cast<double>(AllocationCount() - before);
 }
 BENCHMARK(BM_VisionSearch)->Unit(benchmark::kMicrosecond);
 

@@ -36,6 +36,8 @@ const char* UsageText() {
          "  --autoplay-skip     with --autoplay: skip every puzzle board through the rewarded ad\n"
          "  --minigame K:D[:help]  open a puzzle board at start (simon, pipe, wire, sorter;\n"
          "                      easy, medium, hard, tutorial), with :help its first help page\n"
+         "  --look-lock         with --level: play it, stand before its first cage or iron door\n"
+         "                      and solve its terminal, to watch the lock open\n"
 #ifdef HB_DEV_TOOLS
          "  --dev-panel         open the developer panel at start (F1, ` or a three-finger tap)\n"
          "  --dev-view LIST     switch debug views on: navmesh, colliders, triggers, route, vision,\n"
@@ -119,7 +121,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value(a);
       if (!v) return std::nullopt;
       if (!ParseNumber(*v, cl.level) || cl.level < 1 || cl.level > PlayerData::kMaxLevel) {
-        error = "--level takes a level number from 1 to " + std::to_string(PlayerData::kMaxLevel) + ", not '" + *v + "'";
+        error = "--level takes a level number from 1 to " + std::to_string(PlayerData::kMaxLevel) +
+                ", not '" + *v + "'";
         return std::nullopt;
       }
     } else if (a == "--autoplay") {
@@ -128,6 +131,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.all = true;
     } else if (a == "--autoplay-skip") {
       cl.autoplaySkip = true;
+    } else if (a == "--look-lock") {
+      cl.lookLock = true;
     } else if (a == "--minigame") {
       const std::string* v = value(a);
       if (!v) return std::nullopt;
@@ -156,6 +161,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   // Options that would otherwise be ignored without a word.
   if (cl.all && !cl.autoplay) {
     error = "--all works only with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.lookLock && (cl.level < 1 || cl.autoplay)) {
+    error = "--look-lock needs --level L and cannot be combined with --autoplay";
     return std::nullopt;
   }
   if (cl.autoplaySkip && !cl.autoplay) {

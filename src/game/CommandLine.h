@@ -9,18 +9,18 @@ namespace game {
 
 struct CommandLine {
   bool headless = false;
-  int frames = -1;              ///< < 0: run until quit
-  uint64_t seed = 0;            ///< 0: from the clock
+  int frames = -1;    ///< < 0: run until quit
+  uint64_t seed = 0;  ///< 0: from the clock
   bool seedGiven = false;
-  std::string dataDir;          ///< empty: the platform default
-  std::string screenshot;       ///< write the last frame here (windowed)
+  std::string dataDir;     ///< empty: the platform default
+  std::string screenshot;  ///< write the last frame here (windowed)
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  int level = 0;                ///< > 0: play this level
+  int level = 0;  ///< > 0: play this level
   bool autoplay = false;
   bool all = false;
-  bool autoplaySkip = false;    ///< the bot skips every board through the rewarded ad
+  bool autoplaySkip = false;  ///< the bot skips every board through the rewarded ad
   /// "KIND:DIFFICULTY[:help]": open that board (and its help) at start, to look at it.
   std::string minigame;
   /// "KIND[:STATE]": a monster of that kind (blue, halt, seek, rivoz, green, screech, eyes, figure,
@@ -28,6 +28,8 @@ struct CommandLine {
   /// run, catch or turn, or "view" for its catch view, "cone" for its vision cone. KIND "flame" or
   /// "spectrum" lays that line instead.
   std::string monster;
+  /// With --level: play it, stand before its first lock and solve it, to look at it opening.
+  bool lookLock = false;
   bool help = false;
   bool devPanel = false;  ///< development builds: the developer panel is open from the start
   std::string devViews;   ///< development builds: debug views switched on, comma-separated

@@ -2,6 +2,7 @@
 #include "src/game/Launcher.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,21 +12,23 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
-#include "engine/scene/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Timers.h"
 #include "engine/scene/Tween.h"
+#include "engine/ui/EventSystem.h"
+#include "src/boosters/P_Booster.h"
+#include "src/core/UiKit.h"
 #include "src/data/PlayerData.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
-#include "src/core/UiKit.h"
-#include "src/ui/UIManager.h"
-#include "src/minigames/pfb_PanelPuzzllerGames.h"
-#include "engine/physics/CharacterMotor.h"
-#include "engine/scene/Animator.h"
 #include "src/game/GameManager.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
+#include "src/minigames/rules/Tablet.h"
 #include "src/monsters/Blue.h"
 #include "src/monsters/FieldOfView.h"
 #include "src/monsters/Green.h"
@@ -33,6 +36,11 @@
 #include "src/player/CameraController.h"
 #include "src/player/FirstPersonController.h"
 #include "src/player/PlayerController.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/pfb_GamePlay.h"
+#include "src/world/CageController.h"
+#include "src/world/Door.h"
+#include "src/world/MapController.h"
 #include "src/world/ObjectPooling.h"
 
 namespace game {
@@ -94,8 +102,10 @@ void ApplyMinigameOption(engine::Engine& engine, const CommandLine& cl) {
     }
   }
   if (kind < 0 || level < 0) {
-    engine::Log::Error("--minigame: expected KIND:DIFFICULTY (simon, pipe, wire, sorter; easy, medium, hard, "
-                       "tutorial), not '" + cl.minigame + "'");
+    engine::Log::Error(
+        "--minigame: expected KIND:DIFFICULTY (simon, pipe, wire, sorter; easy, medium, hard, "
+        "tutorial), not '" +
+        cl.minigame + "'");
     return;
   }
   // Once the start-up screens have settled (they hide every panel on their way in).
@@ -210,6 +220,63 @@ void ApplyMonsterOption(engine::Engine& engine, const CommandLine& cl) {
       },
       true);
 }
+
+/// --look-lock: the level is played, the player stands before its first lock and, 4 s later,
+/// the lock's terminal is solved, so the frames that follow show it opening.
+void ApplyLookLockOption(engine::Engine& engine, const CommandLine& cl) {
+  if (!cl.lookLock) return;
+  auto phase = std::make_shared<int>(0);
+  auto solveAt = std::make_shared<double>(0.0);
+  auto terminal = std::make_shared<engine::Weak<Tablet>>();
+  engine.timers().Repeat(
+      0.1f,
+      [&engine, phase, solveAt, terminal] {
+        UIManager* ui = UIManager::Instance();
+        GameManager* gm = GameManager::Existing();
+        PlayerController* player = PlayerController::Existing();
+        if (!ui || !gm || !player) return;
+        if (*phase == 0) {
+          ui->pfb_GamePlay->P_Booster->onClickBtnPlay();
+          *phase = 1;
+        } else if (*phase == 1 && gm->GAMESTATE() == GAME_STATE::RUNNING) {
+          glm::vec3 lock(0.0f), front(0.0f, 0.0f, 1.0f);
+          Tablet* t = nullptr;
+          if (!gm->ListCageControllers.empty()) {
+            CageController* c = gm->ListCageControllers.front();
+            t = c->Type == PUZZLER_TYPE::LOCK_CONTAINER ? c->LandCage->tablet : c->Ceiling_Cage->tablet;
+            lock = c->transform()->position();
+            front = c->transform()->forward();
+          } else if (gm->_CurrentData && !gm->_CurrentData->ListIronDoor.empty()) {
+            Door* d =
+                MapController::Instance()->GetIronDoorById(gm->_CurrentData->ListIronDoor.front().idRoom);
+            if (d && d->Tablet) {
+              t = d->Tablet->gameObject()->GetComponent<Tablet>();
+              lock = d->transform()->position();
+              front = t->transform()->position() - lock;
+            }
+          }
+          if (!t) {
+            engine::Log::Error("--look-lock: the level has no cage or iron door");
+            *phase = 3;
+            return;
+          }
+          front.y = 0.0f;
+          front = glm::length(front) > 1e-3f ? glm::normalize(front) : glm::vec3(0, 0, 1);
+          const glm::vec3 at = lock + front * 5.0f + glm::vec3(0.0f, 0.1f, 0.0f);
+          player->transform()->SetPosition(at);
+          if (auto* motor = player->gameObject()->GetComponent<engine::CharacterMotor>())
+            motor->SetLook(glm::degrees(std::atan2(-front.x, -front.z)), 12.0f);
+          *terminal = t;
+          *solveAt = engine.time().unscaledTime + 4.0;
+          *phase = 2;
+        } else if (*phase == 2 && engine.time().unscaledTime >= *solveAt) {
+          if (Tablet* t = terminal->get()) t->CompletePuzzler();
+          *phase = 3;
+        }
+      },
+      engine::Clock::Real);
+}
+
 }  // namespace
 
 HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
@@ -218,7 +285,8 @@ HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
   o.seed = cl.seedGiven ? (cl.seed == 0 ? 1 : cl.seed) : 0;
   o.dataDir = engine::ResolveDataDirectory(cl.dataDir);
   if (!o.dataDir.empty()) {
-    engine::Log::OpenFile((std::filesystem::path(o.dataDir) / (std::string(engine::AppName()) + ".log")).string());
+    engine::Log::OpenFile(
+        (std::filesystem::path(o.dataDir) / (std::string(engine::AppName()) + ".log")).string());
   }
   o.width = cl.width;
   o.height = cl.height;
@@ -258,6 +326,7 @@ int RunWindowed(const CommandLine& cl, const WindowedAttach& attach) {
   ApplyLevelOption(cl);
   ApplyMinigameOption(host.engine(), cl);
   ApplyMonsterOption(host.engine(), cl);
+  ApplyLookLockOption(host.engine(), cl);
   std::unique_ptr<WindowedExtra> extra = attach ? attach(host, cl) : nullptr;
   const int code = host.RunWindowed(cl.frames, cl.screenshot);
   extra.reset();

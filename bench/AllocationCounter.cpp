@@ -1,0 +1,22 @@
+// The benchmark program's global operator new: counts every heap allocation (one relaxed add).
+#include "AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+long long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+// The replacement pairs malloc with free on purpose, which GCC cannot see across the inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
