@@ -32,7 +32,8 @@ struct LevelWithPanel {
     PlayerData::Existing()->LosingVirginity(0);
     PlayerData::Existing()->CurrentLevel(20);
     UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
-    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i) host->Step(1);
+    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i)
+      host->Step(1);
     host->Step(90);
     panel = UIManager::Existing()->pfb_PanelPuzzllerGames;
   }

@@ -29,7 +29,9 @@
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
 #include "src/game/TimeController.h"
+#include "src/game/WorldTemplates.h"
 #include "src/minigames/MinigameBoard.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/minigames/rules/Tablet.h"
 #include "src/monsters/Blue.h"
 #include "src/monsters/Green.h"
@@ -42,14 +44,12 @@
 #include "src/ui/VictoryDoor.h"
 #include "src/ui/pfb_GamePlay.h"
 #include "src/ui/pfb_JoystickController.h"
-#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/world/CageController.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
 #include "src/world/MapBuilder.h"
 #include "src/world/MapController.h"
-#include "src/game/WorldTemplates.h"
 
 namespace game {
 namespace {
@@ -774,7 +774,7 @@ class LevelBot {
     for (Container_Parent* c : gm->ListContainers) {
       if (c == goalId_ && c->gameObject()->activeInHierarchy() &&
           player_->GetNumberDropItemByType(c->_ContainedType) > 0) {
-        goal = c->transform()->position();
+        goal = Revisit(me, c->transform()->position());
         id = c;
         return true;
       }
@@ -815,7 +815,8 @@ class LevelBot {
       consider(c, c->transform()->position());
     }
     for (DropItem* item : gm->listDropItems) {
-      if (!item || !item->isPickable || !item->gameObject()->activeInHierarchy() || OutOfReach(item)) continue;
+      if (!item || !item->isPickable || !item->gameObject()->activeInHierarchy() || OutOfReach(item))
+        continue;
       consider(item, item->transform()->position());
     }
     ConsiderTerminals(me, consider);
@@ -1079,11 +1080,15 @@ class LevelBot {
     }
     if (open && !boardOpen_) {
       boardOpen_ = true;
-      Say(std::string("at a terminal: ") + ToString(panel->ShownBoard() ? panel->ShownBoard()->kind() : MINIGAME_TYPE::SORTER) +
-          " board");
+      Say(std::string("at a terminal: ") +
+          ToString(panel->ShownBoard() ? panel->ShownBoard()->kind() : MINIGAME_TYPE::SORTER) + " board");
     }
     player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
     boards_->Step(panel);
+    if (boards_->note() != lastNote_) {
+      lastNote_ = boards_->note();
+      if (!lastNote_.empty()) Say("the hand " + lastNote_);
+    }
     return true;
   }
 
@@ -1096,13 +1101,35 @@ class LevelBot {
   }
 
   /// Where to walk for a terminal: onto it, or back out of its volume after a failed attempt.
-  glm::vec3 TerminalGoal(const glm::vec3& me, Tablet* t) {
-    const glm::vec3 at = t->transform()->position();
+  glm::vec3 TerminalGoal(const glm::vec3& me, Tablet* t) { return Revisit(me, t->transform()->position()); }
+
+  /// Walks onto `at`. A volume reacts only when it is entered, so when standing on it leads to
+  /// nothing for a while (entered before the item was carried, a board that closed unsolved),
+  /// the body steps back out to where it came from and comes again.
+  glm::vec3 Revisit(const glm::vec3& me, const glm::vec3& at) {
     if (Now() < retreatUntil_) {
-      if (Flat(me, at) > 3.0f) retreatUntil_ = 0.0f;
-      else return lastAway_;
+      if (Flat(me, at) > 3.0f)
+        retreatUntil_ = 0.0f;
+      else
+        return lastAway_;
     }
-    if (Flat(me, at) > 3.5f) lastAway_ = me;
+    const float d = Flat(me, at);
+    if (d > 3.5f) {
+      lastAway_ = me;
+      nearSince_ = -1.0f;
+    } else if (d < 1.8f) {
+      if (nearSince_ < 0.0f) {
+        nearSince_ = Now();
+      } else if (Now() - nearSince_ > kRevisitPatience) {
+        nearSince_ = -1.0f;
+        retreatUntil_ = Now() + 3.0f;
+        if (Flat(lastAway_, at) < 3.0f) {
+          const glm::vec3 off = me - at;
+          lastAway_ = me + (glm::length(off) > 1e-3f ? glm::normalize(off) : glm::vec3(1, 0, 0)) * 3.0f;
+        }
+        Say("nothing happened here; stepping out to come back");
+      }
+    }
     return at;
   }
 
@@ -1128,7 +1155,7 @@ class LevelBot {
   }
 
   /// A terminal is solved but what it locks has not opened yet.
-  bool LockOpening() const {
+  bool LockOpening() {
     for (const Tablet* t : terminals_) {
       if (!t || !t->isCompleted) continue;
       for (const engine::Transform* p = t->transform()->parent(); p; p = p->parent()) {
@@ -1142,28 +1169,40 @@ class LevelBot {
         }
         if (const Ceiling_Cage* c = p->gameObject()->GetComponent<Ceiling_Cage>()) {
           if (c->isClosed() && c->gameObject()->activeInHierarchy()) return true;
+          // Open: its items fall for a moment before they can be reached.
+          if (!c->isClosed() && Now() < OpenedAt(c) + kFallSeconds) return true;
           break;
         }
-      }
-    }
-    // Items still falling out of an opened ceiling cage.
-    if (GameManager* gm = GameManager::Existing()) {
-      for (const DropItem* item : gm->listDropItems) {
-        if (item && item->isPickable && item->gameObject()->activeInHierarchy() && OutOfReach(item)) return true;
       }
     }
     return false;
   }
 
-  /// Items above this height (body's feet) hang in a cage.
-  static constexpr float kReachHeight = 1.5f;
+  /// When the bot first saw a ceiling cage open.
+  float OpenedAt(const Ceiling_Cage* cage) {
+    for (const auto& [c, at] : cageOpenedAt_) {
+      if (c == cage) return at;
+    }
+    cageOpenedAt_.emplace_back(cage, Now());
+    return Now();
+  }
+
+  /// Items resting higher than this hang in a cage (its floor is at 2.2); a shelf top is lower.
+  static constexpr float kReachHeight = 2.1f;
+  /// Items let go by a ceiling cage land within this long.
+  static constexpr float kFallSeconds = 3.0f;
+  std::vector<std::pair<const Ceiling_Cage*, float>> cageOpenedAt_;
 
   bool skipBoards_ = false;
   std::unique_ptr<BoardBot> boards_;
   std::vector<Tablet*> terminals_;
   bool boardOpen_ = false;
+  std::string lastNote_;
   float retreatUntil_ = 0.0f;
+  float nearSince_ = -1.0f;
   glm::vec3 lastAway_{0.0f};
+  /// Standing on a goal this long with nothing happening: out and in again.
+  static constexpr float kRevisitPatience = 2.0f;
   int idle_ = 0;
 
   int level_;
@@ -1263,7 +1302,8 @@ int RunAutoplay(const CommandLine& cl) {
     // The bot's own log, beside its data; the player's log stays untouched.
     if (!dataDir.empty()) engine::Log::OpenFile((dir / "autoplay.log").string());
   }
-  const std::vector<AutoplayResult> results = AutoplayLevels(levels, seed, !cl.all, dataDir, true, cl.autoplaySkip);
+  const std::vector<AutoplayResult> results =
+      AutoplayLevels(levels, seed, !cl.all, dataDir, true, cl.autoplaySkip);
   engine::Log::SetConsoleLevel(engine::LogLevel::Info);
   int won = 0;
   double wall = 0.0, played = 0.0;

@@ -1,6 +1,7 @@
 // The bot's hand on the puzzle boards: what it reads off each board and the taps and drags it makes.
 #include "src/debug/BoardBot.h"
 
+#include <cctype>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -22,8 +23,8 @@
 #include "src/minigames/SimonController.h"
 #include "src/minigames/SorterController.h"
 #include "src/minigames/WireController.h"
-#include "src/services/AdCardView.h"
 #include "src/minigames/pfb_PanelPuzzllerGames.h"
+#include "src/services/AdCardView.h"
 
 namespace game {
 namespace {
@@ -47,10 +48,14 @@ uint8_t Clockwise(uint8_t s) {
 
 uint8_t Opposite(uint8_t side) {
   switch (side) {
-    case PipeSide::kEast: return PipeSide::kWest;
-    case PipeSide::kWest: return PipeSide::kEast;
-    case PipeSide::kNorth: return PipeSide::kSouth;
-    default: return PipeSide::kNorth;
+    case PipeSide::kEast:
+      return PipeSide::kWest;
+    case PipeSide::kWest:
+      return PipeSide::kEast;
+    case PipeSide::kNorth:
+      return PipeSide::kSouth;
+    default:
+      return PipeSide::kNorth;
   }
 }
 
@@ -92,10 +97,17 @@ bool BoardBot::Feed() {
   engine::Input* in = input();
   if (in) {
     switch (m.kind) {
-      case Move::Down: in->OnPointerDown(kFinger, m.at), holding_ = true; break;
-      case Move::Drag: in->OnPointerMove(kFinger, m.at); break;
-      case Move::Up: in->OnPointerUp(kFinger, m.at), holding_ = false; break;
-      case Move::Wait: break;
+      case Move::Down:
+        in->OnPointerDown(kFinger, m.at), holding_ = true;
+        break;
+      case Move::Drag:
+        in->OnPointerMove(kFinger, m.at);
+        break;
+      case Move::Up:
+        in->OnPointerUp(kFinger, m.at), holding_ = false;
+        break;
+      case Move::Wait:
+        break;
     }
   }
   waitFrames_ = m.frames - 1;
@@ -124,6 +136,10 @@ bool BoardBot::AdCardShown() const {
 bool BoardBot::HandleAdCard() {
   if (!AdCardShown()) return false;
   if (Feed()) return true;
+  // A rewarded card pays only when watched to the end: wait while its countdown runs.
+  engine::GameObject* countdown = engine_.scene().Find(AdCardView::kCountdownName);
+  const engine::Text* left = countdown ? countdown->GetComponent<engine::Text>() : nullptr;
+  if (left && !left->text().empty() && std::isdigit(static_cast<unsigned char>(left->text()[0]))) return true;
   engine::Button* close = engine::FindButton(engine_.scene(), AdCardView::kCloseName, false);
   if (close && Shown(close->gameObject()) && close->IsInteractable()) {
     note_ = "closes the ad";
@@ -157,10 +173,18 @@ void BoardBot::Step(pfb_PanelPuzzllerGames* panel) {
     return;
   }
   switch (board->kind()) {
-    case MINIGAME_TYPE::SIMON: PlaySimon(panel); break;
-    case MINIGAME_TYPE::PIPE: PlayPipe(panel); break;
-    case MINIGAME_TYPE::WIRE: PlayWire(panel); break;
-    case MINIGAME_TYPE::SORTER: PlaySorter(panel); break;
+    case MINIGAME_TYPE::SIMON:
+      PlaySimon(panel);
+      break;
+    case MINIGAME_TYPE::PIPE:
+      PlayPipe(panel);
+      break;
+    case MINIGAME_TYPE::WIRE:
+      PlayWire(panel);
+      break;
+    case MINIGAME_TYPE::SORTER:
+      PlaySorter(panel);
+      break;
   }
 }
 
@@ -185,7 +209,8 @@ void BoardBot::PlaySimon(pfb_PanelPuzzllerGames* panel) {
   simonWatching_ = false;
   note_ = "repeats " + std::to_string(seen_.size()) + " flashes";
   for (int pad : seen_) {
-    Tap(ScreenCentre(engine::RectTransform::Ensure(s->ListChildren[static_cast<size_t>(pad)]->gameObject())), 3);
+    Tap(ScreenCentre(engine::RectTransform::Ensure(s->ListChildren[static_cast<size_t>(pad)]->gameObject())),
+        3);
   }
 }
 
@@ -210,7 +235,8 @@ void BoardBot::PlayPipe(pfb_PanelPuzzllerGames* panel) {
     if (dx > 1.0f && (cell == 0.0f || dx < cell)) cell = dx;
   }
   if (cell <= 0.0f) return;
-  for (const glm::vec2& c : cells) cols = std::max(cols, static_cast<int>(std::lround((c.x - origin.x) / cell)) + 1);
+  for (const glm::vec2& c : cells)
+    cols = std::max(cols, static_cast<int>(std::lround((c.x - origin.x) / cell)) + 1);
   auto gridOf = [&](glm::vec2 p) {
     return glm::ivec2(static_cast<int>(std::lround((p.x - origin.x) / cell)),
                       static_cast<int>(std::lround((origin.y - p.y) / cell)));
@@ -218,8 +244,10 @@ void BoardBot::PlayPipe(pfb_PanelPuzzllerGames* panel) {
   int inletRow = -1, outletRow = -1;
   for (engine::Transform* child : layout->transform()->children()) {
     const std::string& n = child->gameObject()->name();
-    if (n == "InletPipe") inletRow = gridOf(ScreenCentre(engine::RectTransform::Ensure(child->gameObject()))).y;
-    if (n == "OutletPipe") outletRow = gridOf(ScreenCentre(engine::RectTransform::Ensure(child->gameObject()))).y;
+    if (n == "InletPipe")
+      inletRow = gridOf(ScreenCentre(engine::RectTransform::Ensure(child->gameObject()))).y;
+    if (n == "OutletPipe")
+      outletRow = gridOf(ScreenCentre(engine::RectTransform::Ensure(child->gameObject()))).y;
   }
   // Each tile's place and the sides its arms reach now, as drawn.
   struct Tile {
@@ -239,8 +267,10 @@ void BoardBot::PlayPipe(pfb_PanelPuzzllerGames* panel) {
     t.at = gridOf(t.centre);
     for (engine::UIImage* arm : item->arms) {
       const glm::vec2 d = ScreenCentre(arm->rectTransform()) - t.centre;
-      if (std::fabs(d.x) > std::fabs(d.y)) t.sides |= d.x > 0 ? PipeSide::kEast : PipeSide::kWest;
-      else t.sides |= d.y > 0 ? PipeSide::kNorth : PipeSide::kSouth;
+      if (std::fabs(d.x) > std::fabs(d.y))
+        t.sides |= d.x > 0 ? PipeSide::kEast : PipeSide::kWest;
+      else
+        t.sides |= d.y > 0 ? PipeSide::kNorth : PipeSide::kSouth;
     }
     tiles.push_back(t);
   }
@@ -252,7 +282,8 @@ void BoardBot::PlayPipe(pfb_PanelPuzzllerGames* panel) {
   };
   // Water from the inlet through every tile to the outlet: a search over each tile's turns.
   std::vector<bool> used(tiles.size(), false);
-  std::function<bool(glm::ivec2, uint8_t, size_t)> flow = [&](glm::ivec2 p, uint8_t from, size_t count) -> bool {
+  std::function<bool(glm::ivec2, uint8_t, size_t)> flow = [&](glm::ivec2 p, uint8_t from,
+                                                              size_t count) -> bool {
     const int i = at(p);
     if (i < 0 || used[static_cast<size_t>(i)]) return false;
     used[static_cast<size_t>(i)] = true;
@@ -261,13 +292,19 @@ void BoardBot::PlayPipe(pfb_PanelPuzzllerGames* panel) {
       if (!(s & from)) continue;
       const uint8_t out = static_cast<uint8_t>(s & ~from);
       tiles[static_cast<size_t>(i)].presses = k;
-      if (out == PipeSide::kEast && p.x == cols - 1 && p.y == outletRow && count + 1 == tiles.size()) return true;
+      if (out == PipeSide::kEast && p.x == cols - 1 && p.y == outletRow && count + 1 == tiles.size())
+        return true;
       glm::ivec2 n = p;
-      if (out == PipeSide::kEast) ++n.x;
-      else if (out == PipeSide::kWest) --n.x;
-      else if (out == PipeSide::kNorth) --n.y;
-      else if (out == PipeSide::kSouth) ++n.y;
-      else continue;
+      if (out == PipeSide::kEast)
+        ++n.x;
+      else if (out == PipeSide::kWest)
+        --n.x;
+      else if (out == PipeSide::kNorth)
+        --n.y;
+      else if (out == PipeSide::kSouth)
+        ++n.y;
+      else
+        continue;
       if (flow(n, Opposite(out), count + 1)) return true;
     }
     used[static_cast<size_t>(i)] = false;
@@ -331,8 +368,10 @@ void BoardBot::PlaySorter(pfb_PanelPuzzllerGames* panel) {
   }
   if (pressedTile_ >= 0) {
     // The last press: a red flash means the guess was wrong; a grey tile that it was right.
-    if (anyRed) ruledOut_[static_cast<size_t>(pressedTile_)][static_cast<size_t>(pressedFor_)] = true;
-    else if (pressed(s->ListItem[static_cast<size_t>(pressedTile_)])) known_[static_cast<size_t>(pressedTile_)] = pressedFor_;
+    if (anyRed)
+      ruledOut_[static_cast<size_t>(pressedTile_)][static_cast<size_t>(pressedFor_)] = true;
+    else if (pressed(s->ListItem[static_cast<size_t>(pressedTile_)]))
+      known_[static_cast<size_t>(pressedTile_)] = pressedFor_;
     pressedTile_ = -1;
   }
   if (anyRed || !allReady) return;
@@ -345,7 +384,9 @@ void BoardBot::PlaySorter(pfb_PanelPuzzllerGames* panel) {
   }
   for (size_t i = 0; i < s->ListItem.size() && choice < 0; ++i) {
     const std::string& label = s->ListItem[i]->text->text();
-    if (pressed(s->ListItem[i]) || (label != "X" && label != "Y") || known_[i] != 0 || ruledOut_[i][static_cast<size_t>(n)]) continue;
+    if (pressed(s->ListItem[i]) || (label != "X" && label != "Y") || known_[i] != 0 ||
+        ruledOut_[i][static_cast<size_t>(n)])
+      continue;
     choice = static_cast<int>(i);
   }
   if (choice < 0) return;

@@ -78,7 +78,8 @@ bool rope::IsRightRope() {
   const glm::vec2 tip = TipInContainer();
   for (rope* r : other) {
     if (!r || !r->gameObject()->activeInHierarchy()) continue;
-    if (glm::length(r->TipInContainer() - tip) >= WireController::kMatchRadius || r->IdRope != IdRope) continue;
+    if (glm::length(r->TipInContainer() - tip) >= WireController::kMatchRadius || r->IdRope != IdRope)
+      continue;
     controller->Connected(this, r);
     return true;
   }
@@ -102,8 +103,10 @@ void rope::SetColor(const glm::vec4& color) {
 void WireController::SetLv(DifficultLevel level) {
   if (D_Level != DifficultLevel::DEFAULT) return;
   D_Level = level;
-  if (level == DifficultLevel::TUTORIAL) SetTutorial();
-  else SetupByLevel();
+  if (level == DifficultLevel::TUTORIAL)
+    SetTutorial();
+  else
+    SetupByLevel();
 }
 
 void WireController::Show(rope* r, int id, bool touchable) {
