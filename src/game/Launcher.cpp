@@ -252,7 +252,9 @@ void ApplyLookLockOption(engine::Engine& engine, const CommandLine& cl) {
             if (d && d->Tablet) {
               t = d->Tablet->gameObject()->GetComponent<Tablet>();
               lock = d->transform()->position();
-              front = t->transform()->position() - lock;
+              // Across the doorway, on the side the terminal stands.
+              front = d->transform()->forward();
+              if (glm::dot(t->transform()->position() - lock, front) < 0.0f) front = -front;
             }
           }
           if (!t) {
