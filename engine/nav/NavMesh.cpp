@@ -1052,13 +1052,17 @@ bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit&
   return blocked;
 }
 
-void NavMesh::CollectTriangles(std::vector<glm::vec3>& out) const {
-  out.clear();
+void NavMesh::CollectTriangles(std::vector<glm::vec3>& open, std::vector<glm::vec3>* closed) const {
+  open.clear();
+  if (closed) closed->clear();
   const dtMeshTile* tile = impl_ ? impl_->Tile() : nullptr;
   if (!tile || !tile->header) return;
   for (int i = 0; i < tile->header->polyCount; ++i) {
     const dtPoly& poly = tile->polys[i];
-    if (poly.getType() != DT_POLYTYPE_GROUND || impl_->closedCount[static_cast<size_t>(i)] > 0) continue;
+    if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+    const bool isClosed = impl_->closedCount[static_cast<size_t>(i)] > 0;
+    if (isClosed && !closed) continue;
+    std::vector<glm::vec3>& out = isClosed ? *closed : open;
     const dtPolyDetail& pd = tile->detailMeshes[i];
     for (int j = 0; j < pd.triCount; ++j) {
       const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned int>(j)) * 4];

@@ -165,8 +165,9 @@ class NavMesh {
   /// Walks a straight line along the surface. True when a mesh border stops it before `to`.
   bool Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit& hit) const;
 
-  /// Surface triangles (three points each) for the debug overlay; closed polygons are left out.
-  void CollectTriangles(std::vector<glm::vec3>& out) const;
+  /// Surface triangles (three points each) for the debug overlay. Those of closed polygons go to
+  /// `closed` when it is given and are left out otherwise.
+  void CollectTriangles(std::vector<glm::vec3>& open, std::vector<glm::vec3>* closed = nullptr) const;
 
   /// A blocker over a world box, open at first. Ids start at 1; 0 names no blocker.
   using BlockerId = uint32_t;

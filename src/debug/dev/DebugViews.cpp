@@ -33,6 +33,7 @@ constexpr int kCircleSegments = 20;
 constexpr float kOverviewWidening = 3.0f;
 
 const glm::vec4 kNavColor{0.2f, 0.9f, 0.9f, 0.55f};
+const glm::vec4 kNavClosedColor{1.0f, 0.2f, 0.2f, 0.9f};  // shut by a closed door or cage
 const glm::vec4 kColliderColor{0.35f, 0.55f, 1.0f, 0.8f};
 const glm::vec4 kTriggerColor{1.0f, 0.85f, 0.15f, 0.9f};
 const glm::vec4 kRouteColor{0.3f, 1.0f, 0.35f, 1.0f};
@@ -139,13 +140,16 @@ void DebugViews::LookFromAbove() {
 void DebugViews::DrawNavMesh() {
   const engine::NavMesh* mesh = engine_.Get<engine::NavMesh>();
   if (!mesh || mesh->empty()) return;
-  if (mesh->key() != navKey_ || navTriangles_.empty()) {
-    navTriangles_.clear();
-    mesh->CollectTriangles(navTriangles_);
+  // The outline changes only with the mesh or when a blocker opens or closes.
+  if (mesh->key() != navKey_ || mesh->stateVersion() != navVersion_ || navTriangles_.empty()) {
+    mesh->CollectTriangles(navTriangles_, &navClosed_);
     for (glm::vec3& p : navTriangles_) p.y += kNavLift;
+    for (glm::vec3& p : navClosed_) p.y += kNavLift;
     navKey_ = mesh->key();
+    navVersion_ = mesh->stateVersion();
   }
   for (size_t i = 0; i + 2 < navTriangles_.size(); i += 3) Strip(&navTriangles_[i], 3, kNavColor, true);
+  for (size_t i = 0; i + 2 < navClosed_.size(); i += 3) Strip(&navClosed_[i], 3, kNavClosedColor, true);
 }
 
 void DebugViews::DrawColliders(bool triggers) {

@@ -85,7 +85,9 @@ class DebugViews final : public DebugSketch {
   int linesAdded_ = 0;
   // The navmesh outline changes only when the mesh does.
   std::vector<glm::vec3> navTriangles_;
+  std::vector<glm::vec3> navClosed_;
   uint64_t navKey_ = 0;
+  uint32_t navVersion_ = 0;
   // The route is planned a few times a second, not every frame.
   std::vector<glm::vec3> route_;
   double nextRoutePlan_ = 0.0;

@@ -104,6 +104,24 @@ TEST_F(NavBlockerTest, ClosingADoorwayDetoursThenCutsThePathAndOpeningGivesItBac
   }
 }
 
+TEST_F(NavBlockerTest, TheOverlayGetsClosedTrianglesApartFromOpenOnes) {
+  std::vector<glm::vec3> all, open, closed;
+  mesh.CollectTriangles(all);
+  const NavMesh::BlockerId nearId = mesh.AddBlocker(world.nearDoor.min, world.nearDoor.max);
+  mesh.SetBlockerClosed(nearId, true);
+  mesh.CollectTriangles(open, &closed);
+  ASSERT_FALSE(closed.empty());
+  EXPECT_EQ(open.size() + closed.size(), all.size());
+  for (const glm::vec3& p : closed) EXPECT_LT(navtest::DistanceToFootprint(p, world.nearDoor), 0.5f);
+  std::vector<glm::vec3> withoutClosed;
+  mesh.CollectTriangles(withoutClosed);
+  EXPECT_EQ(withoutClosed, open) << "left out when not asked for";
+  mesh.SetBlockerClosed(nearId, false);
+  mesh.CollectTriangles(open, &closed);
+  EXPECT_TRUE(closed.empty());
+  EXPECT_EQ(open.size(), all.size());
+}
+
 TEST_F(NavBlockerTest, OverlappingBlockersAllOpenBeforeThePlaceDoesAndBoxesOffTheCutsCloseNothing) {
   const NavMesh::BlockerId a = mesh.AddBlocker(world.nearDoor.min, world.nearDoor.max);
   const NavMesh::BlockerId b = mesh.AddBlocker({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f});
