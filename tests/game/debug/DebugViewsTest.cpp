@@ -51,12 +51,17 @@ TEST(DebugViews, EachViewDrawsWhatItShowsAndNothingWhenOff) {
   views.AppendWorld(frame);
   EXPECT_EQ(frame.lines.size(), 0u);
 
-  std::vector<glm::vec3> triangles;
-  g.engine().Get<engine::NavMesh>()->CollectTriangles(triangles);
-  ASSERT_FALSE(triangles.empty());
+  std::vector<glm::vec3> open, closed;
+  g.engine().Get<engine::NavMesh>()->CollectTriangles(open, &closed);
+  ASSERT_FALSE(open.empty());
   views.enabled = dev::kViewNavMesh;
   views.AppendWorld(frame);
-  EXPECT_EQ(frame.lines.size(), triangles.size() / 3) << "one closed outline per triangle";
+  ASSERT_EQ(frame.lines.size(), (open.size() + closed.size()) / 3) << "one outline per triangle";
+  // Polygons shut by a closed door or cage come last, in their own colour.
+  for (size_t i = 0; i < frame.lines.size(); ++i) {
+    const bool isClosed = i >= open.size() / 3;
+    EXPECT_EQ(frame.lines[i].startColor == frame.lines.back().startColor, isClosed || closed.empty()) << i;
+  }
 
   // Trigger volumes and solid colliders are drawn apart.
   const auto& colliders = g.engine().Get<engine::PhysicsWorld>()->colliders();
