@@ -61,24 +61,39 @@ void Compass::AddPointMaker(PointMaker* marker) {
     return;
   }
   if (!compassImage) return;
-  if (!iconTemplate) iconTemplate = DefaultIcon;
-  engine::GameObject* go = iconTemplate(compassImage->transform());
-  auto* ui = go ? go->GetComponent<PointerMakerUI>() : nullptr;
-  if (!ui) return;
-  PointerUIList.push_back(ui);
+  // An icon the last level's teardown freed goes to the new marker; only a shortfall makes one.
+  PointerMakerUI* ui = nullptr;
+  for (PointerMakerUI* spare : PointerUIList) {
+    if (spare && !spare->PointMaker) {
+      ui = spare;
+      break;
+    }
+  }
+  if (!ui) {
+    if (!iconTemplate) iconTemplate = DefaultIcon;
+    engine::GameObject* go = iconTemplate(compassImage->transform());
+    ui = go ? go->GetComponent<PointerMakerUI>() : nullptr;
+    if (!ui) return;
+    PointerUIList.push_back(ui);
+  }
+  ui->rect = ui->gameObject()->GetComponent<engine::RectTransform>();
   ui->SetImage(marker->icon);
   ui->SetPointerMaker(marker);
+  ui->gameObject()->SetActive(true);
   marker->image = ui->img;
-  if (marker->image) marker->image->SetSprite(marker->icon);
   PointMarkers.push_back(marker);
 }
 
 void Compass::ClearMarkers() {
+  for (PointMaker* marker : PointMarkers) {
+    if (marker) marker->image = nullptr;
+  }
   for (PointerMakerUI* ui : PointerUIList) {
-    if (ui) scene().Destroy(ui->gameObject());
+    if (!ui) continue;
+    ui->SetPointerMaker(nullptr);
+    ui->gameObject()->SetActive(false);
   }
   PointMarkers.clear();
-  PointerUIList.clear();
 }
 
 glm::vec2 Compass::GetPosOnCompass(const PointMaker* marker) const {
@@ -104,16 +119,10 @@ void Compass::UpdateStrip() {
     compassImage->SetUvRect({yaw / 360.0f, 0.0f, 1.0f, 1.0f});
   }
   const glm::vec3 pp = player->position();
-  for (size_t i = 0; i < PointMarkers.size(); ++i) {
-    PointMaker* marker = PointMarkers[i];
-    PointerMakerUI* ui = nullptr;
-    if (marker && marker->image) {
-      if (auto* go = marker->image->gameObject()) ui = go->GetComponent<PointerMakerUI>();
-    }
-    if (!marker || !ui) continue;
-    if (auto* rt = ui->gameObject()->GetComponent<engine::RectTransform>()) {
-      rt->SetAnchoredPosition(GetPosOnCompass(marker));
-    }
+  for (PointerMakerUI* ui : PointerUIList) {
+    PointMaker* marker = ui ? ui->PointMaker : nullptr;
+    if (!marker || marker->image != ui->img) continue;
+    if (ui->rect) ui->rect->SetAnchoredPosition(GetPosOnCompass(marker));
     const glm::vec2 d2 = marker->position() - glm::vec2(pp.x, pp.z);
     const float d = glm::length(d2);
     const float s = d < maxDistance ? 1.0f - d / maxDistance : 0.0f;

@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class RectTransform;
 class Transform;
 class UIImage;
 }  // namespace engine
@@ -35,6 +36,9 @@ class PointMaker : public engine::Component {
 class PointerMakerUI : public engine::Component {
  public:
   engine::UIImage* img = nullptr;
+  /// Its placement on the strip, looked up once when it is handed a marker.
+  engine::RectTransform* rect = nullptr;
+  /// The marker it shows; null while it waits, hidden, for the next level's markers.
   ::PointMaker* PointMaker = nullptr;
 
   void SetImage(const std::string& spr);
@@ -73,7 +77,7 @@ class Compass : public engine::Component {
   void AddPointMaker(PointMaker* marker);
   /// The icon's anchored position on the strip.
   glm::vec2 GetPosOnCompass(const PointMaker* marker) const;
-  /// Destroys the icons and empties both lists (the level teardown).
+  /// Hides the icons and frees them for the next level's markers (the level teardown).
   void ClearMarkers();
   /// Places the strip and every icon now (the per-frame step).
   void UpdateStrip();

@@ -127,11 +127,6 @@ void pfb_GamePlay::OnPickUp(DropItem* item) {
       engine::Log::Error("pfb_GamePlay: no \"PickupItem_UI\" in the pool; the carried item is not listed.");
       return;
     }
-    // A copy the pool made ahead of time still sits under the pool: the entry belongs in the list.
-    if (go->transform()->parent() != Content) {
-      go->transform()->SetParent(Content, false);
-      go->transform()->SetLocalScale(Constant::Vec3_One);
-    }
     glm::vec3 p = go->transform()->localPosition();
     p.z = 0.0f;
     go->transform()->SetLocalPosition(p);

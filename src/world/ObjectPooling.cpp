@@ -70,8 +70,8 @@ engine::GameObject* ObjectPooling::GetPooledObject(const std::string& name, engi
 
 engine::GameObject* ObjectPooling::GetPooledObject(const std::string& name, engine::Transform* parent,
                                                    const glm::vec3& position, const glm::vec3& scale) {
-  if (engine::GameObject* free = FindFree(name)) return free;
-  engine::GameObject* go = Grow(name);
+  engine::GameObject* go = FindFree(name);
+  if (!go) go = Grow(name);
   if (go) {
     go->transform()->SetParent(parent, false);
     go->transform()->SetPosition(position);

@@ -91,7 +91,7 @@ TEST(CompassStrip, ScrollsTheStripWithTheYaw) {
   EXPECT_NEAR(w.compass->compassImage->uvRect().x, 0.25f, 1e-4f);
 }
 
-TEST(CompassStrip, ReusesAMarkersIconWithinALevelAndMakesANewOneAfterTheTeardown) {
+TEST(CompassStrip, ReusesAMarkersIconWithinALevelAndTheFreedIconsAfterTheTeardown) {
   CompassWorld w;
   PointMaker* m = w.Marker({0, 0, 10});
   w.compass->AddPointMaker(m);
@@ -108,9 +108,17 @@ TEST(CompassStrip, ReusesAMarkersIconWithinALevelAndMakesANewOneAfterTheTeardown
 
   w.compass->ClearMarkers();
   EXPECT_TRUE(w.compass->PointMarkers.empty());
+  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_EQ(m->image, nullptr);
+  // The next level's markers take the freed icon first, then make only what is missing.
+  PointMaker* other = w.Marker({10, 0, 0});
+  w.compass->AddPointMaker(other);
   w.compass->AddPointMaker(m);
-  ASSERT_EQ(w.compass->PointerUIList.size(), 1u);
-  EXPECT_NE(w.compass->PointerUIList[0], first);
+  ASSERT_EQ(w.compass->PointerUIList.size(), 2u);
+  EXPECT_EQ(first->PointMaker, other);
+  EXPECT_TRUE(first->gameObject()->activeSelf());
+  EXPECT_EQ(other->image, first->img);
+  EXPECT_EQ(w.compass->PointerUIList[1]->PointMaker, m);
 }
 
 }  // namespace

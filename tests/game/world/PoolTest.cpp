@@ -68,28 +68,26 @@ TEST_F(PoolTest, ACopyShownUnderAHiddenParentIsFree) {
   EXPECT_EQ(p->GetPooledObject("Crate"), a);
 }
 
-TEST_F(PoolTest, PositionVariantMovesReusedCopiesTheScaleVariantDoesNot) {
+TEST_F(PoolTest, PositionAndParentVariantsPlaceReusedAndGrownCopiesAlike) {
   engine::GameObject* parent = eng.scene().CreateGameObject("Parent");
   engine::GameObject* a = p->GetPooledObject("Crate", glm::vec3(1, 2, 3));
   EXPECT_EQ(a->transform()->position(), glm::vec3(1, 2, 3));
   a->transform()->SetLocalScale(glm::vec3(2.0f));
-  // Reused: parent, position and scale untouched.
+  // Reused and grown copies alike: under the parent, at the position, with the scale.
   engine::GameObject* same =
       p->GetPooledObject("Crate", parent->transform(), glm::vec3(9, 9, 9), glm::vec3(0.5f));
-  EXPECT_EQ(same, a);
-  EXPECT_EQ(a->transform()->position(), glm::vec3(1, 2, 3));
-  EXPECT_EQ(a->transform()->localScale(), glm::vec3(2.0f));
-  EXPECT_NE(a->transform()->parent(), parent->transform());
-  // Grown: under the parent, at the position, with the scale.
+  ASSERT_EQ(same, a);
   a->SetActive(true);
   p->GetPooledObject("Crate")->SetActive(true);
   engine::GameObject* fresh =
       p->GetPooledObject("Crate", parent->transform(), glm::vec3(9, 9, 9), glm::vec3(0.5f));
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, a);
-  EXPECT_EQ(fresh->transform()->parent(), parent->transform());
-  EXPECT_EQ(fresh->transform()->position(), glm::vec3(9, 9, 9));
-  EXPECT_EQ(fresh->transform()->localScale(), glm::vec3(0.5f));
+  for (engine::GameObject* go : {a, fresh}) {
+    EXPECT_EQ(go->transform()->parent(), parent->transform());
+    EXPECT_EQ(go->transform()->position(), glm::vec3(9, 9, 9));
+    EXPECT_EQ(go->transform()->localScale(), glm::vec3(0.5f));
+  }
 }
 
 using ShippedPool = testkit::LevelWorld;
