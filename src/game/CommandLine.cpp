@@ -41,7 +41,7 @@ const char* UsageText() {
 #ifdef HB_DEV_TOOLS
          "  --dev-panel         open the developer panel at start (F1, ` or a three-finger tap)\n"
          "  --dev-view LIST     switch debug views on: navmesh, colliders, triggers, route, vision,\n"
-         "                      states, monster-paths, stats (comma-separated, or all)\n"
+         "                      states, monster-paths, stats, overview (comma-separated, or all)\n"
          "  --dev-play          start the level to play next at once, as its play button does\n"
 #endif
          "  --monster K[:S]     pose a monster (blue, halt, seek, rivoz, green, screech, eyes,\n"
