@@ -241,9 +241,14 @@ class Observer {
   Observer& operator=(const Observer&) = delete;
 
   void OnPickUp(DropItem* item) {
+    if (item && std::find(delivered.begin(), delivered.end(), item) != delivered.end())
+      broken = "a delivered item was picked up again";
     picked.push_back(item ? item->PICKUP_ITEM_TYPE : PICKUP_ITEM_TYPE::TESSERACT);
   }
   void OnReturnItem(DropItem* item) {
+    if (item && std::find(delivered.begin(), delivered.end(), item) != delivered.end())
+      broken = "an item was delivered twice";
+    if (item) delivered.push_back(item);
     returned.push_back(item ? item->PICKUP_ITEM_TYPE : PICKUP_ITEM_TYPE::TESSERACT);
   }
   void OnEndState(END_STATE state) {
@@ -251,6 +256,7 @@ class Observer {
     won = state == END_STATE::WIN;
   }
   void OnArrested(Monster* monster) {
+    ++catches;
     if (catcher.empty() && monster) catcher = ToString(monster->_TYPE);
   }
 
@@ -258,6 +264,9 @@ class Observer {
   bool ended = false;
   bool won = false;
   std::string catcher;  ///< the kind of the first monster that caught the player
+  int catches = 0;
+  std::vector<const DropItem*> delivered;
+  std::string broken;  ///< a rule of the game's state that an event broke
 
  private:
   std::array<EventSubscription, 4> subscriptions_;
@@ -268,6 +277,8 @@ struct LevelResult {
   float gameSeconds = 0.0f;
   double wallSeconds = 0.0;
   std::string reason;
+  int itemsDelivered = 0, monstersMet = 0, catches = 0, minigamesSolved = 0;
+  std::string invariant;
 };
 
 /// One level from a fresh start of the game.
@@ -297,6 +308,11 @@ class LevelBot {
   LevelResult Play() {
     const auto wall0 = std::chrono::steady_clock::now();
     LevelResult r = PlayInner();
+    r.itemsDelivered = delivered_;
+    r.catches = catches_;
+    r.monstersMet = static_cast<int>(met_.size());
+    for (Tablet* t : terminals_) r.minigamesSolved += t && t->isCompleted ? 1 : 0;
+    r.invariant = broken_;
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     return r;
   }
@@ -366,8 +382,23 @@ class LevelBot {
     Observer obs;
     size_t seenPicked = 0, seenReturned = 0;
     bool doorSeen = false;
+    std::vector<Monster*> monsters;
+    eng().scene().FindObjectsOfType<Monster>(monsters, true);
+    for (Monster* m : monsters) monsters_.emplace_back(m);
+    struct Tally {  // what the result reports, however the loop ends
+      LevelBot& bot;
+      Observer& obs;
+      ~Tally() {
+        bot.delivered_ = static_cast<int>(obs.returned.size());
+        bot.catches_ = obs.catches;
+      }
+    } tally{*this, obs};
     for (;;) {
       if (obs.ended && (obs.won || !TryRevive(obs))) break;
+      if (std::string why = BrokenRule(gm, obs); !why.empty()) {
+        broken_ = why;
+        return Lose("broke a rule of the game: " + why);
+      }
       if (Now() > budget) return Lose("gave up after " + std::to_string(static_cast<int>(Now())) + " s");
       if (gm->GAMESTATE() == GAME_STATE::RUNNING) {
         std::string why;
@@ -401,6 +432,30 @@ class LevelBot {
                      : (obs.catcher.empty() ? "caught" : "caught by " + obs.catcher);
     }
     return r;
+  }
+
+  /// The first rule of the game's state this frame breaks (empty when none), and the monsters
+  /// that chased the player so far.
+  std::string BrokenRule(GameManager* gm, const Observer& obs) {
+    if (!obs.broken.empty()) return obs.broken;
+    const int state = static_cast<int>(gm->GAMESTATE());
+    if (state < static_cast<int>(GAME_STATE::DEFAULT) || state > static_cast<int>(GAME_STATE::INREVIEW))
+      return "the game is in no known state (" + std::to_string(state) + ")";
+    if (static_cast<int>(obs.returned.size()) > total_)
+      return "more items delivered (" + std::to_string(obs.returned.size()) + ") than the level has (" +
+             std::to_string(total_) + ")";
+    if (obs.picked.size() > obs.returned.size() + static_cast<size_t>(total_))
+      return "more pick-ups than items";
+    if (obs.catches < 0) return "a negative count of catches";
+    for (size_t i = 0; i < monsters_.size(); ++i) {
+      Monster* m = monsters_[i].get();
+      if (!m) continue;
+      const MONSTER_STATE st = m->CURRENT_STATE();
+      if ((st == MONSTER_STATE::RUNNING || st == MONSTER_STATE::CATCH) &&
+          std::find(met_.begin(), met_.end(), m) == met_.end())
+        met_.push_back(m);
+    }
+    return {};
   }
 
   /// After a catch: the result screen's revive offer, taken once as a player would (it plays a
@@ -1237,6 +1292,10 @@ class LevelBot {
   bool startInBox_ = true;  // cleared at the first look unless the box is on or going on
   bool blueCame_ = false;
   bool revived_ = false;
+  std::vector<engine::Weak<Monster>> monsters_;
+  std::vector<const Monster*> met_;
+  int delivered_ = 0, catches_ = 0;
+  std::string broken_;
   bool fleeing_ = false;
   float lastFlee_ = -100.0f;
   const Monster* lastThreat_ = nullptr;
@@ -1260,7 +1319,18 @@ std::vector<AutoplayResult> AutoplayLevels(const std::vector<int>& levels, uint6
     if (verbose) std::printf("level %d (seed %llu)\n", level, static_cast<unsigned long long>(seed));
     LevelBot bot(level, seed, map, verbose, dataDir, skipBoards);
     LevelResult r = bot.Play();
-    results.push_back({level, r.won, r.gameSeconds, r.wallSeconds, r.reason});
+    AutoplayResult out;
+    out.level = level;
+    out.won = r.won;
+    out.gameSeconds = r.gameSeconds;
+    out.wallSeconds = r.wallSeconds;
+    out.reason = r.reason;
+    out.itemsDelivered = r.itemsDelivered;
+    out.monstersMet = r.monstersMet;
+    out.catches = r.catches;
+    out.minigamesSolved = r.minigamesSolved;
+    out.invariant = r.invariant;
+    results.push_back(out);
     if (!printResults) continue;
     if (r.won) {
       std::printf("WIN level %d in %.1f s\n", level, static_cast<double>(r.gameSeconds));
