@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!cl->tool.empty()) return game::RunTool(cl->tool);
+  if (!cl->replay.empty()) return game::RunReplay(*cl);
   if (cl->autoplay) {
     if (!cl->headless) {
       std::fprintf(stderr, "hushbox: --autoplay runs headless; add --headless\n");

@@ -13,6 +13,8 @@ PACKAGES=(
   libimgui-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # balance simulator: plots, and sharding a sweep over machines
+  python3-matplotlib parallel
   # fuzzing: clang with libFuzzer (the "fuzz" preset)
   clang libclang-rt-14-dev
   # CI: static checks (clang-tidy-14, run-clang-tidy, clang-format-14 on Debian 12) and git for the file list

@@ -65,10 +65,12 @@ Input::~Input() {
 // --- feeding -------------------------------------------------------------------------------
 
 void Input::OnPointerDown(int id, glm::vec2 position) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::PointerDown, 0, true, id, position.x, position.y});
   pending_.push_back({EventType::PointerDown, true, 0, id, position});
 }
 
 void Input::OnPointerMove(int id, glm::vec2 position) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::PointerMove, 0, false, id, position.x, position.y});
   // Merge with this pointer's previous queued event when that was a move too: the UI and the
   // game only care where a pointer got to during a frame.
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
@@ -86,15 +88,18 @@ void Input::OnPointerMove(int id, glm::vec2 position) {
 }
 
 void Input::OnPointerUp(int id, glm::vec2 position) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::PointerUp, 0, false, id, position.x, position.y});
   pending_.push_back({EventType::PointerUp, false, 0, id, position});
 }
 
 void Input::OnKey(Key key, bool down) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::Key, static_cast<uint8_t>(key), down, 0, 0.0f, 0.0f});
   if (key == Key::Unknown || static_cast<int>(key) >= kKeyCount) return;
   pending_.push_back({EventType::Key, down, static_cast<uint8_t>(key), 0, {}});
 }
 
 void Input::OnGamepadAxis(GamepadAxis axis, float value) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::Axis, static_cast<uint8_t>(axis), false, 0, value, 0.0f});
   const auto index = static_cast<size_t>(axis);
   if (index >= pendingAxes_.size()) return;
   if (std::isnan(value)) value = 0.0f;
@@ -102,24 +107,45 @@ void Input::OnGamepadAxis(GamepadAxis axis, float value) {
 }
 
 void Input::OnGamepadButton(GamepadButton button, bool down) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::Button, static_cast<uint8_t>(button), down, 0, 0.0f, 0.0f});
   if (static_cast<int>(button) >= kGamepadButtonCount) return;
   pending_.push_back({EventType::Button, down, static_cast<uint8_t>(button), 0, {}});
 }
 
 void Input::OnGamepadConnected(bool connected) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::Connect, 0, connected, 0, 0.0f, 0.0f});
   pending_.push_back({EventType::Connect, connected, 0, 0, {}});
   if (!connected) pendingAxes_.fill(0.0f);
 }
 
-void Input::OnFocusLost() { pending_.push_back({EventType::FocusLost, false, 0, 0, {}}); }
+void Input::OnFocusLost() {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::FocusLost, 0, false, 0, 0.0f, 0.0f});
+  pending_.push_back({EventType::FocusLost, false, 0, 0, {}});
+}
 
 void Input::SetScreenSize(int width, int height) {
+  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::ScreenSize, 0, false, 0, static_cast<float>(width), static_cast<float>(height)});
   if (width < 1 || height < 1) {
     Log::Error("Input: refused screen size " + std::to_string(width) + "x" + std::to_string(height) +
                " (both sides must be at least 1 pixel).");
     return;
   }
   screenSize_ = {width, height};
+}
+
+void Input::Feed(const RawInputEvent& e) {
+  using K = RawInputEvent::Kind;
+  switch (e.kind) {
+    case K::PointerDown: OnPointerDown(e.id, {e.x, e.y}); break;
+    case K::PointerMove: OnPointerMove(e.id, {e.x, e.y}); break;
+    case K::PointerUp: OnPointerUp(e.id, {e.x, e.y}); break;
+    case K::Key: OnKey(static_cast<Key>(e.code), e.down); break;
+    case K::Axis: OnGamepadAxis(static_cast<GamepadAxis>(e.code), e.x); break;
+    case K::Button: OnGamepadButton(static_cast<GamepadButton>(e.code), e.down); break;
+    case K::Connect: OnGamepadConnected(e.down); break;
+    case K::FocusLost: OnFocusLost(); break;
+    case K::ScreenSize: SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+  }
 }
 
 glm::vec2 Input::ScreenFromTopLeft(glm::vec2 topLeft) const {
@@ -220,6 +246,7 @@ void Input::ApplyPointer(const QueuedEvent& e) {
 }
 
 void Input::BeginFrame() {
+  if (tap_) tap_->OnFrameStart(*this);
   // Forget the previous frame: lifted pointers go, edges and deltas reset.
   int kept = 0;
   for (int i = 0; i < pointerCount_; ++i) {

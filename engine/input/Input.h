@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/InputTap.h"
+
 namespace engine {
 
 /// Keyboard keys, independent of the windowing library (the platform layer maps its codes).
@@ -133,6 +135,11 @@ class Input {
   void OnFocusLost();
   /// Takes effect at once (layout reads it). Sizes below 1 are refused with an error.
   void SetScreenSize(int width, int height);
+  /// Feeds `e` through the matching call above.
+  void Feed(const RawInputEvent& e);
+  /// Told of everything fed and of each frame's start (null: none). Not owning.
+  void SetTap(InputTap* tap) { tap_ = tap; }
+  InputTap* tap() const { return tap_; }
   /// Converts a top-left-origin window position (as most windowing libraries report it).
   glm::vec2 ScreenFromTopLeft(glm::vec2 topLeft) const;
 
@@ -222,6 +229,7 @@ class Input {
   std::vector<InputListener*> listeners_;
   int notifyDepth_ = 0;
   bool overflowWarned_ = false;
+  InputTap* tap_ = nullptr;
 };
 
 }  // namespace engine

@@ -48,6 +48,8 @@ const char* UsageText() {
          "                      figure, orange, glitch) in the cage hall before the player; S is\n"
          "                      idle, walk, run, catch, turn, view (its catch view) or cone; K flame\n"
          "                      or spectrum lays that line\n"
+         "  --record FILE       write this session's replay (seed and input stream) to FILE\n"
+         "  --replay FILE       play a replay back headless and check it frame by frame\n"
          "  --help              show this text\n"
          "\n"
          "tools options:\n"
@@ -151,6 +153,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value(a);
       if (!v) return std::nullopt;
       cl.monster = *v;
+    } else if (a == "--record" || a == "--replay") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = a + " takes a file name, not an empty string";
+        return std::nullopt;
+      }
+      (a == "--record" ? cl.record : cl.replay) = *v;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
@@ -177,6 +187,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (cl.headless && (cl.devPanel || cl.devPlay || !cl.devViews.empty())) {
     error = "the developer panel and views need a window; they cannot be combined with --headless";
+    return std::nullopt;
+  }
+  if (!cl.record.empty() && cl.autoplay) {
+    error = "--record takes the input a person gives; a bot run is already replayed by its --level and --seed";
+    return std::nullopt;
+  }
+  if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty() || cl.level > 0 || !cl.screenshot.empty())) {
+    error = "--replay plays a recorded session as it was; it takes no --autoplay, --record, --level or --screenshot";
     return std::nullopt;
   }
   if (cl.headless && !cl.screenshot.empty()) {

@@ -26,6 +26,7 @@
 #include "src/data/PlayerData.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
+#include "src/game/Replay.h"
 #include "src/game/GameManager.h"
 #include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/minigames/rules/Tablet.h"
@@ -281,6 +282,22 @@ void ApplyLookLockOption(engine::Engine& engine, const CommandLine& cl) {
 
 }  // namespace
 
+bool SaveRecording(SessionRecorder& recorder, const CommandLine& cl) {
+  if (cl.record.empty()) return true;
+  std::string error;
+  if (recorder.Save(cl.record, error)) return true;
+  std::fprintf(stderr, "hushbox: %s\n", error.c_str());
+  return false;
+}
+
+int RunReplay(const CommandLine& cl) {
+  if (!CheckContent().empty()) return 1;
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  const ReplayOutcome r = PlayReplay(cl.replay);
+  std::fprintf(r.exitCode == 0 ? stdout : stderr, "hushbox: %s\n", r.message.c_str());
+  return r.exitCode;
+}
+
 HostOptions MakeHostOptions(const CommandLine& cl, bool headless) {
   HostOptions o;
   o.headless = headless;
@@ -304,9 +321,11 @@ int RunHeadless(const CommandLine& cl) {
   engine::Engine& engine = host.engine();
   engine::Log::Info("start-up: headless, seed " + std::to_string(engine.options().seed) + ", data in " +
                     (engine.dataDirectory().empty() ? std::string("memory") : engine.dataDirectory()));
+  SessionRecorder recorder(engine, host.input(), cl.level, engine.dataDirectory());
   host.Boot();
   ApplyLevelOption(cl);
   host.Step(cl.frames < 0 ? 1 : cl.frames);
+  if (!SaveRecording(recorder, cl)) return 1;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   std::printf("frames %d, game time %.2f s, wall time %.1f ms\n", static_cast<int>(engine.time().frameCount),
               engine.time().time, ms);
@@ -324,6 +343,7 @@ int RunWindowed(const CommandLine& cl, const WindowedAttach& attach) {
     host.RunWindowed(cl.frames, cl.screenshot);
     return 1;
   }
+  SessionRecorder recorder(host.engine(), host.input(), cl.level, host.engine().dataDirectory());
   host.Boot();
   ApplyLevelOption(cl);
   ApplyMinigameOption(host.engine(), cl);
@@ -332,7 +352,7 @@ int RunWindowed(const CommandLine& cl, const WindowedAttach& attach) {
   std::unique_ptr<WindowedExtra> extra = attach ? attach(host, cl) : nullptr;
   const int code = host.RunWindowed(cl.frames, cl.screenshot);
   extra.reset();
-  return code;
+  return SaveRecording(recorder, cl) ? code : 1;
 }
 
 }  // namespace game

@@ -21,4 +21,6 @@ int RunHeadless(const CommandLine& cl);
 /// Opens the window (or fails with one line naming --headless and xvfb-run); `attach`, when
 /// given, runs once the game has booted.
 int RunWindowed(const CommandLine& cl, const WindowedAttach& attach = {});
+/// --replay FILE: 0 same run, 1 parted from the recording, 2 a file that is refused.
+int RunReplay(const CommandLine& cl);
 }  // namespace game
