@@ -280,7 +280,13 @@ void ApplyLookLockOption(engine::Engine& engine, const CommandLine& cl) {
       engine::Clock::Real);
 }
 
-}  // namespace
+// What the options that shape a session do once the game has booted (a replay does the same).
+void ApplyStartOptions(GameHost& host, const CommandLine& cl) {
+  ApplyLevelOption(cl);
+  ApplyMinigameOption(host.engine(), cl);
+  ApplyMonsterOption(host.engine(), cl);
+  ApplyLookLockOption(host.engine(), cl);
+}
 
 bool SaveRecording(SessionRecorder& recorder, const CommandLine& cl) {
   if (cl.record.empty()) return true;
@@ -289,11 +295,12 @@ bool SaveRecording(SessionRecorder& recorder, const CommandLine& cl) {
   std::fprintf(stderr, "hushbox: %s\n", error.c_str());
   return false;
 }
+}  // namespace
 
 int RunReplay(const CommandLine& cl) {
   if (!CheckContent().empty()) return 1;
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  const ReplayOutcome r = PlayReplay(cl.replay);
+  const ReplayOutcome r = PlayReplay(cl.replay, ApplyStartOptions);
   std::fprintf(r.exitCode == 0 ? stdout : stderr, "hushbox: %s\n", r.message.c_str());
   return r.exitCode;
 }
@@ -321,7 +328,7 @@ int RunHeadless(const CommandLine& cl) {
   engine::Engine& engine = host.engine();
   engine::Log::Info("start-up: headless, seed " + std::to_string(engine.options().seed) + ", data in " +
                     (engine.dataDirectory().empty() ? std::string("memory") : engine.dataDirectory()));
-  SessionRecorder recorder(engine, host.input(), cl.level, engine.dataDirectory());
+  SessionRecorder recorder(engine, host.input(), cl, engine.dataDirectory());
   host.Boot();
   ApplyLevelOption(cl);
   host.Step(cl.frames < 0 ? 1 : cl.frames);
@@ -343,12 +350,9 @@ int RunWindowed(const CommandLine& cl, const WindowedAttach& attach) {
     host.RunWindowed(cl.frames, cl.screenshot);
     return 1;
   }
-  SessionRecorder recorder(host.engine(), host.input(), cl.level, host.engine().dataDirectory());
+  SessionRecorder recorder(host.engine(), host.input(), cl, host.engine().dataDirectory());
   host.Boot();
-  ApplyLevelOption(cl);
-  ApplyMinigameOption(host.engine(), cl);
-  ApplyMonsterOption(host.engine(), cl);
-  ApplyLookLockOption(host.engine(), cl);
+  ApplyStartOptions(host, cl);
   std::unique_ptr<WindowedExtra> extra = attach ? attach(host, cl) : nullptr;
   const int code = host.RunWindowed(cl.frames, cl.screenshot);
   extra.reset();

@@ -25,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "src/data/PlayerData.h"
+#include "src/game/CommandLine.h"
 #include "src/game/GameHost.h"
 
 namespace game {
@@ -185,6 +186,8 @@ struct SessionRecorder::Impl : engine::InputTap {
   engine::Engine& engine;
   engine::Input& input;
   int level = 0;
+  std::string minigame, monster;
+  bool lookLock = false;
   std::string dataDir;
   std::map<std::string, std::string> files;
   glm::ivec2 screen{0};
@@ -251,6 +254,9 @@ struct SessionRecorder::Impl : engine::InputTap {
     head["content"] = ContentId();
     head["seed"] = engine.options().seed;
     head["level"] = level;
+    head["minigame"] = minigame;
+    head["monster"] = monster;
+    head["look_lock"] = lookLock;
     head["screen"] = {screen.x, screen.y};
     head["hash_every"] = kHashEvery;
     head["files"] = files;
@@ -278,10 +284,13 @@ struct SessionRecorder::Impl : engine::InputTap {
   }
 };
 
-SessionRecorder::SessionRecorder(engine::Engine& engine, engine::Input& input, int levelOption,
+SessionRecorder::SessionRecorder(engine::Engine& engine, engine::Input& input, const CommandLine& options,
                                  const std::string& dataDir)
     : impl_(std::make_unique<Impl>(engine, input)) {
-  impl_->level = levelOption;
+  impl_->level = options.level;
+  impl_->minigame = options.minigame;
+  impl_->monster = options.monster;
+  impl_->lookLock = options.lookLock;
   impl_->dataDir = dataDir;
   impl_->files = SettingsFiles(dataDir);
   impl_->screen = input.screenSize();
@@ -310,6 +319,8 @@ namespace {
 struct Loaded {
   uint64_t seed = 0;
   int level = 0;
+  std::string minigame, monster;
+  bool lookLock = false;
   glm::ivec2 screen{0};
   std::map<std::string, std::string> files;
   std::vector<Frame> frames;
@@ -347,6 +358,13 @@ std::string Load(const std::string& path, Loaded& r) {
     return "replay " + path + " was recorded with other content (" + content + "); this content is " + ContentId();
   r.seed = head["seed"].get<uint64_t>();
   r.level = head["level"].get<int>();
+  for (const char* key : {"minigame", "monster"}) {
+    if (head.contains(key) && !head[key].is_string()) return damaged(std::string("the ") + key + " option is not text");
+  }
+  r.minigame = head.value("minigame", std::string());
+  r.monster = head.value("monster", std::string());
+  if (head.contains("look_lock") && !head["look_lock"].is_boolean()) return damaged("the look_lock option is not true or false");
+  r.lookLock = head.value("look_lock", false);
   if (!head["screen"][0].is_number_integer() || !head["screen"][1].is_number_integer())
     return damaged("the screen size is not two whole numbers");
   r.screen = {head["screen"][0].get<int>(), head["screen"][1].get<int>()};
@@ -434,7 +452,7 @@ struct Feeder : engine::InputTap {
 
 }  // namespace
 
-ReplayOutcome PlayReplay(const std::string& path) {
+ReplayOutcome PlayReplay(const std::string& path, const ApplySessionOptions& applyOptions) {
   ReplayOutcome out;
   Loaded r;
   if (std::string error = Load(path, r); !error.empty()) {
@@ -464,7 +482,15 @@ ReplayOutcome PlayReplay(const std::string& path) {
     GameHost host(o);
     engine::Engine& engine = host.engine();
     host.Boot();
-    if (r.level > 0) {
+    CommandLine options;
+    options.headless = true;
+    options.level = r.level;
+    options.minigame = r.minigame;
+    options.monster = r.monster;
+    options.lookLock = r.lookLock;
+    if (applyOptions) {
+      applyOptions(host, options);
+    } else if (r.level > 0) {
       if (PlayerData* data = PlayerData::Instance()) data->CurrentLevel(r.level);
     }
     Feeder feeder(r, engine);

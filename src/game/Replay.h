@@ -2,6 +2,7 @@
 // same frame-by-frame state.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@ class Input;
 }  // namespace engine
 
 namespace game {
+class GameHost;
+struct CommandLine;
 
 /// A hash of what the scene holds (every object's name, activity and pose), the frame count
 /// and the game clock. Equal hashes at the same frame mean the runs have not parted.
@@ -21,14 +24,16 @@ uint64_t StateHash(engine::Engine& engine);
 const std::string& BuildId();
 std::string ContentId();
 
-/// Records a session from before its first frame: the seed, the level option, the screen size,
+/// Records a session from before its first frame: the seed, the options that shape the session
+/// (--level, --minigame, --monster, --look-lock), the screen size,
 /// the data folder's settings files, and every frame's real time step and input events, with a
 /// state hash every kHashEvery frames. When the game logs an error, the replay so far is written
 /// once into <data dir>/replays/.
 class SessionRecorder {
  public:
   static constexpr int kHashEvery = 30;
-  SessionRecorder(engine::Engine& engine, engine::Input& input, int levelOption, const std::string& dataDir);
+  SessionRecorder(engine::Engine& engine, engine::Input& input, const CommandLine& options,
+                  const std::string& dataDir);
   ~SessionRecorder();
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -51,7 +56,10 @@ struct ReplayOutcome {
   int frames = 0;
 };
 
-/// Plays `path` back headless and checks every recorded state hash.
-ReplayOutcome PlayReplay(const std::string& path);
+/// Plays `path` back headless and checks every recorded state hash. `applyOptions` is called
+/// once the game has booted with the recorded session's options, to apply them as the session
+/// did (null: only the level option is applied).
+using ApplySessionOptions = std::function<void(GameHost&, const CommandLine&)>;
+ReplayOutcome PlayReplay(const std::string& path, const ApplySessionOptions& applyOptions = {});
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
+#include "src/game/CommandLine.h"
 #include "src/game/GameHost.h"
 #include "src/game/Replay.h"
 #include "tests/support/WorldTestKit.h"
@@ -43,7 +44,7 @@ class ReplayTest : public ::testing::Test {
     game::GameHost host(o);
     engine::Engine& eng = host.engine();
     engine::Input& in = host.input();
-    game::SessionRecorder recorder(eng, in, 0, data.str());
+    game::SessionRecorder recorder(eng, in, game::CommandLine{}, data.str());
     host.Boot();
     // Wall-clock frames of uneven length, and a finger, keys and the mouse between them.
     const float steps[] = {0.016f, 0.021f, 0.033f, 0.012f, 0.05f};
