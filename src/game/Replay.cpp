@@ -39,6 +39,8 @@ constexpr int kFormat = 1;
 // Settings files of the data folder that shape a session; logs, analytics and caches do not.
 constexpr uintmax_t kSettingsFileCap = 1u << 20;
 constexpr size_t kReplayCap = 256u << 20;
+// An error replay is written again for later errors at most this often (frames).
+constexpr size_t kErrorRewriteFrames = 300;
 
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
@@ -141,8 +143,6 @@ bool WriteAtomically(const fs::path& path, const std::string& text, std::string&
 
 uint64_t StateHash(engine::Engine& engine) {
   Hasher h;
-  h.Value(engine.time().frameCount);
-  h.Value(engine.time().time);
   engine.scene().ForEachObject([&h](engine::GameObject* go) {
     h.Text(go->name());
     h.Value(go->activeSelf());
@@ -195,21 +195,27 @@ struct SessionRecorder::Impl : engine::InputTap {
   std::vector<engine::RawInputEvent> events;
   std::vector<std::pair<int, uint64_t>> hashes;  // (frames played, hash after them)
   uint32_t pendingFirst = 0;
-  std::atomic<bool> errorSeen{false};
-  bool errorWritten = false;
+  std::atomic<int> errors{0};
+  int errorsWritten = 0;
+  size_t writtenAtFrame = 0;
   std::string errorPath;
   int listener = -1;
 
   Impl(engine::Engine& e, engine::Input& in) : engine(e), input(in) {}
 
   void OnRawEvent(const engine::RawInputEvent& e) override { events.push_back(e); }
+  // The scene is as the previous frame left it (only the clock has moved on), so the frames so
+  // far, their hash and an error replay of them are all taken here.
   void OnFrameStart(engine::Input&) override {
     const int played = static_cast<int>(frames.size());
     if (played > 0 && played % kHashEvery == 0) hashes.emplace_back(played, StateHash(engine));
+    // Rewritten as later errors come, at most every few seconds, so it reaches the last one.
+    const int seen = errors.load(std::memory_order_relaxed);
+    if (seen != errorsWritten && (errorsWritten == 0 || frames.size() >= writtenAtFrame + kErrorRewriteFrames))
+      WriteErrorReplay(seen);
     const auto n = static_cast<uint32_t>(events.size());
     frames.push_back({engine.time().unscaledDeltaTime, pendingFirst, n - pendingFirst});
     pendingFirst = n;
-    if (errorSeen.load(std::memory_order_relaxed) && !errorWritten) WriteErrorReplay();
   }
 
   // The newest few error replays are kept; older ones go.
@@ -226,23 +232,29 @@ struct SessionRecorder::Impl : engine::InputTap {
     for (size_t i = 0; i + kKept < found.size(); ++i) fs::remove(found[i], ec);
   }
 
-  void WriteErrorReplay() {
-    errorWritten = true;
+  void WriteErrorReplay(int seen) {
+    errorsWritten = seen;
+    writtenAtFrame = frames.size();
     if (dataDir.empty()) return;
     std::error_code ec;
     const fs::path dir = fs::path(dataDir) / "replays";
-    fs::create_directories(dir, ec);
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
-    const fs::path path = dir / ("error-" + std::string(stamp) + "-" + std::to_string(getpid()) + ".hbreplay");
+    fs::path path = errorPath;
+    if (path.empty()) {
+      fs::create_directories(dir, ec);
+      char stamp[32];
+      const std::time_t now = std::time(nullptr);
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
+      path = dir / ("error-" + std::string(stamp) + "-" + std::to_string(getpid()) + ".hbreplay");
+    }
     std::string error;
-    // Detached while it logs, so a failure to write cannot loop back here.
     if (Write(path, error)) {
-      errorPath = path.string();
-      PruneErrorReplays(dir);
-      engine::Log::Info("replay of this session written to " + errorPath);
+      if (errorPath.empty()) {
+        errorPath = path.string();
+        PruneErrorReplays(dir);
+        engine::Log::Info("replay of this session written to " + errorPath);
+      }
     } else {
+      // A warning, not an error: it must not ask for another replay.
       engine::Log::Warning("the replay of this session could not be saved: " + error);
     }
   }
@@ -299,12 +311,14 @@ SessionRecorder::SessionRecorder(engine::Engine& engine, engine::Input& input, c
   input.SetTap(impl_.get());
   Impl* self = impl_.get();
   impl_->listener = engine::Log::AddListener([self](engine::LogLevel level, std::string_view) {
-    if (level == engine::LogLevel::Error) self->errorSeen.store(true, std::memory_order_relaxed);
+    if (level == engine::LogLevel::Error) self->errors.fetch_add(1, std::memory_order_relaxed);
   });
 }
 
 SessionRecorder::~SessionRecorder() {
   engine::Log::RemoveListener(impl_->listener);
+  // Errors since the last write reach the file before the session ends.
+  if (const int seen = impl_->errors.load(); seen != impl_->errorsWritten) impl_->WriteErrorReplay(seen);
   if (impl_->input.tap() == impl_.get()) impl_->input.SetTap(nullptr);
 }
 

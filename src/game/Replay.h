@@ -15,8 +15,8 @@ namespace game {
 class GameHost;
 struct CommandLine;
 
-/// A hash of what the scene holds (every object's name, activity and pose), the frame count
-/// and the game clock. Equal hashes at the same frame mean the runs have not parted.
+/// A hash of what the scene holds (every object's name, activity and pose). Equal hashes after
+/// the same frames mean the runs have not parted.
 uint64_t StateHash(engine::Engine& engine);
 
 /// This executable's identity ("hushbox 0.1.0 exe <hash of the binary>") and the content's

@@ -128,7 +128,8 @@ Json ToJson(const SimRun& r) {
   return j;
 }
 
-double Round(double v, double unit) { return std::round(v / unit) * unit; }
+// Rounded to 1/per (divided, not multiplied, so the printed decimal is the short one).
+double Round(double v, double per) { return std::round(v * per) / per; }
 
 // The worker: one level, one seed, one line on stdout.
 int RunWorker(const Options& o) {
@@ -146,7 +147,7 @@ int RunWorker(const Options& o) {
   r.seed = o.seed;
   r.result = !a.invariant.empty() ? "invariant" : (a.won ? "win" : "lose");
   r.cause = a.won ? "" : (a.invariant.empty() ? a.reason : a.invariant);
-  r.gameSeconds = Round(a.gameSeconds, 0.01);
+  r.gameSeconds = Round(a.gameSeconds, 100.0);
   if (a.won) r.clearTime = r.gameSeconds;
   r.itemsDelivered = a.itemsDelivered;
   r.monstersMet = a.monstersMet;
@@ -168,7 +169,7 @@ SimRun FromOutcome(int level, unsigned long long seed, const ChildOutcome& c, do
   SimRun r;
   r.level = level;
   r.seed = seed;
-  r.wallSeconds = Round(c.wallSeconds, 0.001);
+  r.wallSeconds = Round(c.wallSeconds, 1000.0);
   switch (c.end) {
     case ChildOutcome::End::NotStarted:
       r.result = "crash";

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "src/game/CommandLine.h"
@@ -104,6 +105,32 @@ TEST_F(ReplayTest, RefusesOtherContentOtherBuildsAndDamage) {
     EXPECT_NE(r.message.find(c.says), std::string::npos) << c.what << ": " << r.message;
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << c.what;
   }
+}
+
+TEST(ErrorReplayTest, AnErrorWritesTheSessionsReplayIntoTheDataFolder) {
+  const testkit::TempDataDir data{"replay-error"};
+  const auto replays = data.path() / "replays";
+  {
+    game::HostOptions o;
+    o.headless = true;
+    o.seed = 5;
+    o.dataDir = data.str();
+    game::GameHost host(o);
+    game::SessionRecorder recorder(host.engine(), host.input(), game::CommandLine{}, data.str());
+    host.Boot();
+    host.Step(20);
+    host.input().OnKey(engine::Key::Escape, true);
+    host.Step(20);
+    engine::Log::Error("a test error after 40 frames");
+    host.Step(20);
+  }
+  std::vector<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::directory_iterator(replays)) found.push_back(e.path());
+  ASSERT_EQ(found.size(), 1u);
+  const game::ReplayOutcome r = game::PlayReplay(found[0].string());
+  EXPECT_EQ(r.exitCode, 0) << r.message;
+  // Written when the session ended, after errors the first write had not seen.
+  EXPECT_EQ(r.frames, 60);
 }
 
 }  // namespace
