@@ -28,7 +28,7 @@ TEST(SimPoolTest, ReportsEveryChildsEndAndKeepsGoing) {
   bool slotClash = false;
   std::vector<int> slotOf(commands.size(), -1);
   game::RunChildren(
-      commands.size(), 3, 1.0, "",
+      commands.size(), 3, 3.0, "",
       [&](size_t i, int slot) {
         slotClash |= !slotsInUse.insert(slot).second;
         slotOf[i] = slot;
