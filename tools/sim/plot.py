@@ -1,13 +1,18 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws win rate and clear time per level from `hushbox sim` lines.
 
-    python3 tools/sim/plot.py sweep.jsonl balance.png
+    tools/sim/plot.py sweep.jsonl balance.png
+
+Debian's own python3 (the one python3-matplotlib installs into) runs it.
 """
 import json
 import statistics
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("plot.py: matplotlib is missing (tools/install-deps.sh installs python3-matplotlib)")
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
