@@ -617,7 +617,7 @@ void PhysicsWorld::Step(float deltaTime) {
   // A backlog beyond the sub-step budget is dropped rather than carried into later frames.
   if (accumulator_ >= h) accumulator_ = 0;
 
-  if (steps > 0 && impl_->dynamicBodies > 0) {
+  if (steps > 0 && impl_->dynamicBodies > 0 && AnyBodyAwake()) {
     for (int i = 0; i < steps; ++i) impl_->world.stepSimulation(h, 0, h);
     for (Rigidbody* b : bodies_) {
       if (b->isKinematic_) continue;
@@ -634,6 +634,16 @@ void PhysicsWorld::Step(float deltaTime) {
   DetectTriggers();
   DispatchTriggers();
   stepping_ = false;
+}
+
+bool PhysicsWorld::AnyBodyAwake() const {
+  // With every body asleep a step moves nothing and wakes nothing: colliders and motors sleep too,
+  // and Bullet only collides pairs with an awake member.
+  for (const Rigidbody* b : bodies_) {
+    const BodyState& s = *b->impl_;
+    if (s.inBulletWorld && s.body->isActive()) return true;
+  }
+  return false;
 }
 
 void PhysicsWorld::DetectTriggers() {

@@ -119,6 +119,7 @@ class PhysicsWorld : public System {
   Rigidbody* BodyFor(const Collider* collider) const;
   void SyncCollider(Collider* collider, bool force);
   void SyncBody(Rigidbody* body);
+  bool AnyBodyAwake() const;
   void DetectTriggers();
   void DispatchTriggers();
   void ForgetPairs(uint32_t colliderId);
