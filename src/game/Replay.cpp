@@ -117,7 +117,8 @@ std::map<std::string, std::string> SettingsFiles(const std::string& dataDir) {
 }
 
 bool WriteAtomically(const fs::path& path, const std::string& text, std::string& error) {
-  const fs::path tmp = path.parent_path() / ("." + path.filename().string() + ".partial-" + std::to_string(getpid()));
+  const fs::path tmp =
+      path.parent_path() / ("." + path.filename().string() + ".partial-" + std::to_string(getpid()));
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << text;
@@ -211,7 +212,8 @@ struct SessionRecorder::Impl : engine::InputTap {
     if (played > 0 && played % kHashEvery == 0) hashes.emplace_back(played, StateHash(engine));
     // Rewritten as later errors come, at most every few seconds, so it reaches the last one.
     const int seen = errors.load(std::memory_order_relaxed);
-    if (seen != errorsWritten && (errorsWritten == 0 || frames.size() >= writtenAtFrame + kErrorRewriteFrames))
+    if (seen != errorsWritten &&
+        (errorsWritten == 0 || frames.size() >= writtenAtFrame + kErrorRewriteFrames))
       WriteErrorReplay(seen);
     const auto n = static_cast<uint32_t>(events.size());
     frames.push_back({engine.time().unscaledDeltaTime, pendingFirst, n - pendingFirst});
@@ -288,7 +290,8 @@ struct SessionRecorder::Impl : engine::InputTap {
       }
       text += line.dump() + "\n";
       for (; nextHash < hashes.size() && hashes[nextHash].first == static_cast<int>(i + 1); ++nextHash) {
-        text += Json({{"frame", hashes[nextHash].first}, {"hash", Hex(hashes[nextHash].second)}}).dump() + "\n";
+        text +=
+            Json({{"frame", hashes[nextHash].first}, {"hash", Hex(hashes[nextHash].second)}}).dump() + "\n";
       }
     }
     text += Json({{"end", frames.size()}, {"hash", Hex(StateHash(engine))}}).dump() + "\n";
@@ -357,8 +360,10 @@ std::string Load(const std::string& path, Loaded& r) {
   if (!std::getline(in, line)) return "replay " + path + " is empty";
   ++n;
   Json head = Json::parse(line, nullptr, false);
-  if (!head.is_object() || !head.contains("hushbox_replay")) return "replay " + path + " is not a Hushbox replay";
-  if (head["hushbox_replay"] != kFormat) return damaged("replay format " + head["hushbox_replay"].dump() + " is not 1");
+  if (!head.is_object() || !head.contains("hushbox_replay"))
+    return "replay " + path + " is not a Hushbox replay";
+  if (head["hushbox_replay"] != kFormat)
+    return damaged("replay format " + head["hushbox_replay"].dump() + " is not 1");
   if (!head.contains("build") || !head["build"].is_string() || !head.contains("content") ||
       !head["content"].is_string() || !head.contains("seed") || !head["seed"].is_number_unsigned() ||
       !head.contains("level") || !head["level"].is_number_integer() || !head.contains("screen") ||
@@ -369,15 +374,18 @@ std::string Load(const std::string& path, Loaded& r) {
   if (build != BuildId())
     return "replay " + path + " was recorded by another build (" + build + "); this is " + BuildId();
   if (content != ContentId())
-    return "replay " + path + " was recorded with other content (" + content + "); this content is " + ContentId();
+    return "replay " + path + " was recorded with other content (" + content + "); this content is " +
+           ContentId();
   r.seed = head["seed"].get<uint64_t>();
   r.level = head["level"].get<int>();
   for (const char* key : {"minigame", "monster"}) {
-    if (head.contains(key) && !head[key].is_string()) return damaged(std::string("the ") + key + " option is not text");
+    if (head.contains(key) && !head[key].is_string())
+      return damaged(std::string("the ") + key + " option is not text");
   }
   r.minigame = head.value("minigame", std::string());
   r.monster = head.value("monster", std::string());
-  if (head.contains("look_lock") && !head["look_lock"].is_boolean()) return damaged("the look_lock option is not true or false");
+  if (head.contains("look_lock") && !head["look_lock"].is_boolean())
+    return damaged("the look_lock option is not true or false");
   r.lookLock = head.value("look_lock", false);
   if (!head["screen"][0].is_number_integer() || !head["screen"][1].is_number_integer())
     return damaged("the screen size is not two whole numbers");
@@ -393,7 +401,8 @@ std::string Load(const std::string& path, Loaded& r) {
     if (ended) return damaged("lines after the end");
     Json j = Json::parse(line, nullptr, false);
     if (j.is_object() && j.contains("end")) {
-      if (!j["end"].is_number_unsigned() || j["end"].get<size_t>() != r.frames.size() || !ParseHex(j["hash"], r.endHash))
+      if (!j["end"].is_number_unsigned() || j["end"].get<size_t>() != r.frames.size() ||
+          !ParseHex(j["hash"], r.endHash))
         return damaged("the end line does not match the frames");
       ended = true;
       continue;
@@ -418,7 +427,8 @@ std::string Load(const std::string& path, Loaded& r) {
             !e[2].is_boolean() || !e[3].is_number_integer() || !e[4].is_number() || !e[5].is_number())
           return damaged("an event is not [kind, code, down, id, x, y]");
         const int kind = e[0].get<int>(), code = e[1].get<int>();
-        if (kind < 0 || kind > static_cast<int>(engine::RawInputEvent::Kind::ScreenSize) || code < 0 || code > 255)
+        if (kind < 0 || kind > static_cast<int>(engine::RawInputEvent::Kind::ScreenSize) || code < 0 ||
+            code > 255)
           return damaged("an event of unknown kind or code");
         engine::RawInputEvent ev;
         ev.kind = static_cast<engine::RawInputEvent::Kind>(kind);
@@ -433,7 +443,9 @@ std::string Load(const std::string& path, Loaded& r) {
     f.count = static_cast<uint32_t>(r.events.size()) - f.first;
     r.frames.push_back(f);
   }
-  if (!ended) return "replay " + path + " is truncated: it stops after " + std::to_string(r.frames.size()) + " frames without its end line";
+  if (!ended)
+    return "replay " + path + " is truncated: it stops after " + std::to_string(r.frames.size()) +
+           " frames without its end line";
   return {};
 }
 
@@ -513,8 +525,9 @@ ReplayOutcome PlayReplay(const std::string& path, const ApplySessionOptions& app
     if (feeder.partedAt) {
       out.exitCode = 1;
       out.frames = feeder.partedAt;
-      out.message = "replay " + path + " parted from the recording after frame " + std::to_string(feeder.partedAt) +
-                    " (state " + Hex(feeder.partedHash) + ", recorded " + Hex(feeder.expected) + ")";
+      out.message = "replay " + path + " parted from the recording after frame " +
+                    std::to_string(feeder.partedAt) + " (state " + Hex(feeder.partedHash) + ", recorded " +
+                    Hex(feeder.expected) + ")";
       host.input().SetTap(nullptr);
       std::error_code ec;
       fs::remove_all(scratch, ec);
@@ -528,9 +541,11 @@ ReplayOutcome PlayReplay(const std::string& path, const ApplySessionOptions& app
   fs::remove_all(scratch, ec);
   if (out.finalHash != r.endHash) {
     out.exitCode = 1;
-    out.message = "replay " + path + " ended in another state (" + Hex(out.finalHash) + ", recorded " + Hex(r.endHash) + ")";
+    out.message = "replay " + path + " ended in another state (" + Hex(out.finalHash) + ", recorded " +
+                  Hex(r.endHash) + ")";
   } else {
-    out.message = "replay " + path + ": " + std::to_string(out.frames) + " frames, same state (" + Hex(out.finalHash) + ")";
+    out.message = "replay " + path + ": " + std::to_string(out.frames) + " frames, same state (" +
+                  Hex(out.finalHash) + ")";
   }
   return out;
 }

@@ -50,8 +50,8 @@ class SessionRecorder {
 
 /// What playing a replay came to.
 struct ReplayOutcome {
-  int exitCode = 0;    ///< 0 same result, 1 the run parted from the recording, 2 the file is refused
-  std::string message; ///< one line
+  int exitCode = 0;     ///< 0 same result, 1 the run parted from the recording, 2 the file is refused
+  std::string message;  ///< one line
   uint64_t finalHash = 0;
   int frames = 0;
 };

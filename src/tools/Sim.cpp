@@ -74,14 +74,16 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
       o.worker = true;
       continue;
     }
-    if (i + 1 >= args.size()) return a.rfind("--", 0) == 0 ? "option " + a + " needs a value" : "unexpected '" + a + "'";
+    if (i + 1 >= args.size())
+      return a.rfind("--", 0) == 0 ? "option " + a + " needs a value" : "unexpected '" + a + "'";
     const std::string& v = args[++i];
     if (a == "--levels" || a == "--level") {
       const size_t dash = v.find('-');
       const std::string lo = v.substr(0, dash), hi = dash == std::string::npos ? lo : v.substr(dash + 1);
       if (!Number(lo, o.first) || !Number(hi, o.last))
         return "--levels takes A-B (two level numbers), not '" + v + "'";
-      if (o.first > o.last) return "--levels " + v + " is reversed (the first level must not exceed the last)";
+      if (o.first > o.last)
+        return "--levels " + v + " is reversed (the first level must not exceed the last)";
       if (o.first < kFirstLevel || o.last > kLastLevel)
         return "--levels " + v + " is outside the levels 1 to " + std::to_string(kLastLevel);
       levelsGiven = true;
@@ -95,7 +97,8 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
       if (!Number(v, o.jobs) || o.jobs < 1 || o.jobs > 4096)
         return "--jobs takes a number of worker processes from 1 to 4096, not '" + v + "'";
     } else if (a == "--timeout") {
-      if (!Number(v, o.timeout) || !(o.timeout > 0.0)) return "--timeout takes seconds above 0, not '" + v + "'";
+      if (!Number(v, o.timeout) || !(o.timeout > 0.0))
+        return "--timeout takes seconds above 0, not '" + v + "'";
     } else if (a == "--out") {
       if (v.empty()) return "--out takes a file name, not an empty string";
       o.out = v;
@@ -139,7 +142,8 @@ int RunWorker(const Options& o) {
   }
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!o.dataDir.empty()) engine::Log::OpenFile((fs::path(o.dataDir) / "worker.log").string());
-  const std::vector<AutoplayResult> rs = AutoplayLevels({o.first}, o.seed == 0 ? 1 : o.seed, false, o.dataDir, false);
+  const std::vector<AutoplayResult> rs =
+      AutoplayLevels({o.first}, o.seed == 0 ? 1 : o.seed, false, o.dataDir, false);
   if (rs.size() != 1) return 1;
   const AutoplayResult& a = rs[0];
   SimRun r;
@@ -206,8 +210,8 @@ SimRun FromOutcome(int level, unsigned long long seed, const ChildOutcome& c, do
   num("boosters_used", r.boostersUsed);
   num("game_seconds", r.gameSeconds);
   // Counts the game can never have: the run is reported, not believed.
-  if (r.itemsDelivered < 0 || r.monstersMet < 0 || r.catches < 0 || r.minigamesSolved < 0 || r.boostersUsed < 0 ||
-      r.gameSeconds < 0) {
+  if (r.itemsDelivered < 0 || r.monstersMet < 0 || r.catches < 0 || r.minigamesSolved < 0 ||
+      r.boostersUsed < 0 || r.gameSeconds < 0) {
     r.result = "invariant";
     r.cause = "a negative count in the worker's line";
   }
@@ -236,14 +240,17 @@ std::string SimTable(const std::vector<SimRun>& runs) {
       if (r->result == "win") {
         clears.push_back(r->clearTime);
       } else {
-        const std::string key = r->result == "lose" ? r->cause : r->result + (r->cause.empty() ? "" : ": " + r->cause);
+        const std::string key =
+            r->result == "lose" ? r->cause : r->result + (r->cause.empty() ? "" : ": " + r->cause);
         ++causes[key];
       }
     }
     std::vector<std::pair<std::string, int>> ranked(causes.begin(), causes.end());
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string losses;
-    for (const auto& [cause, n] : ranked) losses += (losses.empty() ? "" : "; ") + cause + " x" + std::to_string(n);
+    for (const auto& [cause, n] : ranked)
+      losses += (losses.empty() ? "" : "; ") + cause + " x" + std::to_string(n);
     const double winRate = 100.0 * static_cast<double>(clears.size()) / static_cast<double>(rs.size());
     const double med = Percentile(clears, 0.5), p90 = Percentile(clears, 0.9);
     auto cell = [](double v) {
@@ -252,8 +259,8 @@ std::string SimTable(const std::vector<SimRun>& runs) {
       std::snprintf(b, sizeof b, "%.1f", v);
       return std::string(b);
     };
-    std::snprintf(buf, sizeof buf, "%5d  %4zu  %5.1f  %8s  %5s  ", level, rs.size(), winRate, cell(med).c_str(),
-                  cell(p90).c_str());
+    std::snprintf(buf, sizeof buf, "%5d  %4zu  %5.1f  %8s  %5s  ", level, rs.size(), winRate,
+                  cell(med).c_str(), cell(p90).c_str());
     out += buf + (losses.empty() ? std::string("-") : losses) + "\n";
   }
   return out;
@@ -303,7 +310,8 @@ int RunSim(const std::vector<std::string>& args, const std::string& self) {
   };
   std::vector<Run> plan;
   for (int level = o.first; level <= o.last; ++level) {
-    for (long long i = 0; i < o.runs; ++i) plan.push_back({level, o.seed + static_cast<unsigned long long>(i)});
+    for (long long i = 0; i < o.runs; ++i)
+      plan.push_back({level, o.seed + static_cast<unsigned long long>(i)});
   }
   std::vector<SimRun> results(plan.size());
   std::vector<bool> finished(plan.size(), false);
@@ -320,8 +328,15 @@ int RunSim(const std::vector<std::string>& args, const std::string& self) {
   auto command = [&](size_t i, int slot) {
     const fs::path dir = scratch / ("slot-" + std::to_string(slot));
     fs::create_directories(dir, ec);
-    return std::vector<std::string>{self, "sim", "--worker", "--level", std::to_string(plan[i].level), "--seed",
-                                    std::to_string(plan[i].seed), "--data-dir", dir.string()};
+    return std::vector<std::string>{self,
+                                    "sim",
+                                    "--worker",
+                                    "--level",
+                                    std::to_string(plan[i].level),
+                                    "--seed",
+                                    std::to_string(plan[i].seed),
+                                    "--data-dir",
+                                    dir.string()};
   };
   RunChildren(plan.size(), o.jobs, o.timeout, (scratch / "workers.err").string(), command,
               [&](size_t i, const ChildOutcome& c) {
@@ -329,8 +344,8 @@ int RunSim(const std::vector<std::string>& args, const std::string& self) {
                 const std::string& res = results[i].result;
                 if (res == "crash" || res == "hang" || res == "invariant") {
                   ++faults;
-                  std::fprintf(stderr, "hushbox sim: level %d seed %llu: %s: %s\n", plan[i].level, plan[i].seed,
-                               res.c_str(), results[i].cause.c_str());
+                  std::fprintf(stderr, "hushbox sim: level %d seed %llu: %s: %s\n", plan[i].level,
+                               plan[i].seed, res.c_str(), results[i].cause.c_str());
                 }
                 finished[i] = true;
                 flush();
@@ -352,10 +367,13 @@ int RunSim(const std::vector<std::string>& args, const std::string& self) {
   for (const SimRun& r : results) played += r.gameSeconds;
   std::FILE* table = lines == stdout ? stderr : stdout;
   std::fputs(SimTable(results).c_str(), table);
-  std::fprintf(table, "%zu runs in %.1f s of wall time with %d jobs: %.1f runs per minute, %.0f s of game time per s\n",
-               plan.size(), wall, o.jobs, wall > 0 ? 60.0 * static_cast<double>(plan.size()) / wall : 0.0,
-               wall > 0 ? played / wall : 0.0);
-  if (faults) std::fprintf(table, "%d runs crashed, hung or broke a rule (lines above name their seeds)\n", faults);
+  std::fprintf(
+      table,
+      "%zu runs in %.1f s of wall time with %d jobs: %.1f runs per minute, %.0f s of game time per s\n",
+      plan.size(), wall, o.jobs, wall > 0 ? 60.0 * static_cast<double>(plan.size()) / wall : 0.0,
+      wall > 0 ? played / wall : 0.0);
+  if (faults)
+    std::fprintf(table, "%d runs crashed, hung or broke a rule (lines above name their seeds)\n", faults);
   return faults ? 1 : 0;
 }
 

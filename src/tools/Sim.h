@@ -15,8 +15,8 @@ int RunSim(const std::vector<std::string>& args, const std::string& self);
 struct SimRun {
   int level = 0;
   unsigned long long seed = 0;
-  std::string result;  ///< "win", "lose", "crash", "hang" or "invariant"
-  std::string cause;   ///< why it did not win
+  std::string result;       ///< "win", "lose", "crash", "hang" or "invariant"
+  std::string cause;        ///< why it did not win
   double clearTime = -1.0;  ///< game seconds of a win, else < 0
   int itemsDelivered = 0, monstersMet = 0, catches = 0, minigamesSolved = 0, boostersUsed = 0;
   double gameSeconds = 0.0, wallSeconds = 0.0;

@@ -37,7 +37,8 @@ bool Spawn(const std::vector<std::string>& command, const std::string& stderrPat
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.empty() ? "/dev/null" : stderrPath.c_str(),
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                   stderrPath.empty() ? "/dev/null" : stderrPath.c_str(),
                                    O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> argv;

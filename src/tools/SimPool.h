@@ -10,8 +10,8 @@ namespace game {
 struct ChildOutcome {
   enum class End { Exited, Signalled, TimedOut, NotStarted };
   End end = End::NotStarted;
-  int code = 0;          ///< exit status, or the signal number
-  std::string output;    ///< everything it wrote to stdout (capped at 1 MiB)
+  int code = 0;        ///< exit status, or the signal number
+  std::string output;  ///< everything it wrote to stdout (capped at 1 MiB)
   double wallSeconds = 0.0;
 };
 

@@ -93,7 +93,8 @@ TEST_F(ReplayTest, RefusesOtherContentOtherBuildsAndDamage) {
       {"other content", replaced("content", "0123456789abcdef"), "recorded with other content"},
       {"another build", replaced("build", "hushbox 0.0.0 exe 0"), "recorded by another build"},
       {"truncated", truncated, ""},
-      {"a damaged frame", head + "\n[0.016, [[99, 0, false, 0, 0, 0]]]\n" + text.substr(headEnd + 1), "damaged at line 2"},
+      {"a damaged frame", head + "\n[0.016, [[99, 0, false, 0, 0, 0]]]\n" + text.substr(headEnd + 1),
+       "damaged at line 2"},
       {"not a replay", "hello\n", "not a Hushbox replay"},
       {"empty", "", "empty"},
   };

@@ -77,8 +77,10 @@ TEST(SimPoolTest, TableRanksLossCausesAndTakesPercentilesOfWins) {
   loss("hang", "still running");
   const std::string t = game::SimTable(runs);
   EXPECT_NE(t.find("    3    10  100.0      50.0   90.0  -"), std::string::npos) << t;
-  EXPECT_NE(t.find("    4     4    0.0         -      -  caught by Blue x2; hang: still running x1; time ran out x1"),
-            std::string::npos)
+  EXPECT_NE(
+      t.find(
+          "    4     4    0.0         -      -  caught by Blue x2; hang: still running x1; time ran out x1"),
+      std::string::npos)
       << t;
 }
 
