@@ -147,6 +147,8 @@ struct WorldState {
   mutable std::vector<Collider*> found;
   mutable btSphereShape querySphere{1.0f};
   mutable btCollisionObject queryObject;
+  /// The trigger pass's walk of compound shapes' child trees.
+  btAlignedObjectArray<const btDbvtNode*> treeStack;
 };
 
 /// Builds `state.parts.shape` for the collider at `scale` (absolute world scale). Returns the parts

@@ -177,7 +177,8 @@ glm::mat4 LocalChain(const Transform* from, const Transform* top) {
 /// Cheap answer for a trigger pair of simple shapes: 1 touching, 0 apart, -1 unknown (too close to
 /// call, or shapes it does not know; Bullet then decides). Spheres against spheres, capsules, boxes
 /// and compounds of boxes; the band keeps every decided answer the same as Bullet's narrow phase.
-int QuickOverlap(const btCollisionObject* oa, const btCollisionObject* ob) {
+int QuickOverlap(const btCollisionObject* oa, const btCollisionObject* ob,
+                 btAlignedObjectArray<const btDbvtNode*>& treeStack) {
   const btCollisionShape* sa = oa->getCollisionShape();
   const btCollisionShape* sb = ob->getCollisionShape();
   if (sa->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
@@ -223,16 +224,32 @@ int QuickOverlap(const btCollisionObject* oa, const btCollisionObject* ob) {
     }
     case COMPOUND_SHAPE_PROXYTYPE: {
       const auto* compound = static_cast<const btCompoundShape*>(sb);
-      bool unknown = false;
-      for (int k = 0; k < compound->getNumChildShapes(); ++k) {
-        const btCollisionShape* child = compound->getChildShape(k);
-        if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
-        const int v = sphereBox(static_cast<const btBoxShape*>(child),
-                                ob->getWorldTransform() * compound->getChildTransform(k));
-        if (v == 1) return 1;
-        if (v < 0) unknown = true;
+      int answer = 0;
+      auto child = [&](int k) {
+        const btCollisionShape* shape = compound->getChildShape(k);
+        const int v = shape->getShapeType() == BOX_SHAPE_PROXYTYPE
+                          ? sphereBox(static_cast<const btBoxShape*>(shape),
+                                      ob->getWorldTransform() * compound->getChildTransform(k))
+                          : -1;
+        if (v == 1 || (v < 0 && answer == 0)) answer = v;
+      };
+      const btDbvt* tree = compound->getDynamicAabbTree();
+      if (!tree || !tree->m_root) {
+        for (int k = 0; k < compound->getNumChildShapes() && answer != 1; ++k) child(k);
+        return answer;
       }
-      return unknown ? -1 : 0;
+      // Only the children whose bounds (margin included) come within the band of the sphere can
+      // answer anything but "apart": a whole-map compound costs a few boxes, not all of them.
+      struct Leaves : btDbvt::ICollide {
+        decltype(child)* visit;
+        void Process(const btDbvtNode* leaf) override { (*visit)(leaf->dataAsInt); }
+      } leaves;
+      leaves.visit = &child;
+      const btVector3 local = ob->getWorldTransform().invXform(c);
+      const btVector3 reach(r + kExactBand, r + kExactBand, r + kExactBand);
+      const btDbvtVolume bounds = btDbvtVolume::FromMM(local - reach, local + reach);
+      tree->collideTVNoStackAlloc(tree->m_root, bounds, treeStack, leaves);
+      return answer;
     }
     default:
       return -1;
@@ -667,7 +684,7 @@ void PhysicsWorld::DetectTriggers() {
       overlapping =
           std::binary_search(w.pairs.begin(), w.pairs.end(), TriggerPair{key},
                              [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
-    } else if (const int quick = QuickOverlap(oa, ob); quick >= 0) {
+    } else if (const int quick = QuickOverlap(oa, ob, w.treeStack); quick >= 0) {
       overlapping = quick == 1;
     } else {
       AnyContact contact;
