@@ -1,6 +1,7 @@
 // The game's textures: the painting recipes (on the engine's painter) and their registration.
 #include "src/art/GameTextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -638,6 +639,34 @@ Image MakeFuseAtlas() {
   return img;
 }
 
+Image MakeAdSign() {
+  Image img(256, 128);
+  Painter pt(img);
+  const vec4 ink(0.1f, 0.08f, 0.04f, 1);
+  pt.Fill(
+      {0, 0}, {256, 128}, [&](vec2 p) { return SdBox(p, {128, 64}, {122, 58}, 26); }, vec4(1.0f, 0.8f, 0.1f, 1));
+  const vec2 play[3] = {{34, 34}, {34, 94}, {86, 64}};
+  pt.Fill(
+      {0, 0}, {256, 128}, [&](vec2 p) { return SdPolygon(p, play); }, ink);
+  // "AD" in strokes.
+  pt.Fill(
+      {0, 0}, {256, 128},
+      [&](vec2 p) {
+        float d = SdSegment(p, {112, 28}, {136, 100}, 7);
+        d = std::min(d, SdSegment(p, {136, 100}, {160, 28}, 7));
+        d = std::min(d, SdSegment(p, {121, 54}, {151, 54}, 6));
+        d = std::min(d, SdSegment(p, {180, 28}, {180, 100}, 7));
+        d = std::min(d, SdSegment(p, {180, 100}, {204, 94}, 7));
+        d = std::min(d, SdSegment(p, {204, 94}, {220, 74}, 7));
+        d = std::min(d, SdSegment(p, {220, 74}, {220, 54}, 7));
+        d = std::min(d, SdSegment(p, {220, 54}, {204, 34}, 7));
+        d = std::min(d, SdSegment(p, {204, 34}, {180, 28}, 7));
+        return d;
+      },
+      ink);
+  return img;
+}
+
 void RegisterGameTextures(engine::TextureLibrary& library) {
   const engine::TextureSampling surface{true, true, false};
   // Sprites are drawn near their texel size; clamping keeps the edges clean.
@@ -661,6 +690,7 @@ void RegisterGameTextures(engine::TextureLibrary& library) {
   library.Register(tex::kIconShield, MakeShieldIcon, sprite, any);
   library.Register(tex::kIconSpeed, MakeSpeedIcon, sprite, any);
   library.Register(tex::kIconMinimap, MakeMinimapIcon, sprite, any);
+  library.Register(tex::kAdSign, MakeAdSign, sprite, any);
   // Sprite names used by authored data (the level configuration), mapped onto the icons.
   const std::pair<const char*, const char*> aliases[] = {{"Icon_Tesseract", tex::kIconTesseract},
                                                          {"Icon_Foodbox", tex::kIconFoodbox},

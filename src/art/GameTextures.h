@@ -28,6 +28,8 @@ inline constexpr const char* kIconPin = "ui/icon_pin";
 inline constexpr const char* kIconShield = "ui/icon_shield";
 inline constexpr const char* kIconSpeed = "ui/icon_speed";
 inline constexpr const char* kIconMinimap = "ui/icon_minimap";
+/// The "watch an ad" sign over a map booster.
+inline constexpr const char* kAdSign = "fx/ad_sign";
 }  // namespace tex
 
 /// Registers every texture in `tex`, plus the sprite names authored data uses for the item icons
@@ -57,5 +59,7 @@ engine::Image MakePinIcon();
 engine::Image MakeShieldIcon();
 engine::Image MakeSpeedIcon();
 engine::Image MakeMinimapIcon();
+/// 256x128 yellow sign with a play mark and "AD".
+engine::Image MakeAdSign();
 
 }  // namespace art

@@ -1,18 +1,30 @@
-// The booster indicator strip of the gameplay screen; its indicators join with the map boosters.
+// The booster indicator strip of the gameplay screen: what the player holds, and a burst when one
+// is gained.
 #pragma once
 #include "engine/scene/Component.h"
+#include "src/data/Enums.h"
 
-/// Shows which boosters the player holds. The indicators themselves (and ActiveUIBooster's
-/// burst) join here with the boosters on the map; until then the strip only keeps the counts.
+namespace engine {
+class GameObject;
+class Text;
+class UIImage;
+}  // namespace engine
+
 class BoosterZone : public engine::Component {
  public:
-  int shield = 0;
-  int speed = 0;
-  int minimap = 0;
-  void UpdateUI(int number2ndChance, int numberBoostSpeed, int numberMinimap) {
-    shield = number2ndChance;
-    speed = numberBoostSpeed;
-    minimap = numberMinimap;
-  }
+  engine::GameObject* buff_2ndChance = nullptr;
+  engine::GameObject* buff_Speed = nullptr;
+  engine::GameObject* buff_Minimap = nullptr;
+  engine::Text* txt_numSpeed = nullptr;
+  engine::Text* txt_numMinimap = nullptr;
+  /// Bursts: a glow ring over the indicator that swells and fades.
+  engine::UIImage* FX_Speed = nullptr;
+  engine::UIImage* FX_Shield = nullptr;
+  engine::UIImage* FX_Minimap = nullptr;
+
+  /// Shows the indicator of each booster held; the speed one with its count ("x2").
+  void UpdateUI(int num2ndChance, int numSpeed, int num_Minimap);
+  /// Plays the burst of `type`.
+  void ActiveUIBooster(BOOSTER_INGAME type);
   const char* typeName() const override { return "BoosterZone"; }
 };

@@ -132,9 +132,10 @@ void P_Booster::ConnectAdRewards() {
   AdRewardHooks hooks;
   engine::Weak<P_Booster> self(this);
   hooks.ActiveUIBooster = [self](BOOSTER_INGAME booster) {
-    // The indicator's burst joins here with the boosters on the map.
-    if (P_Booster* panel = self.get()) panel->UpdateBoosterZone();
-    (void)booster;
+    P_Booster* panel = self.get();
+    if (!panel) return;
+    panel->UpdateBoosterZone();
+    if (panel->BoosterZone) panel->BoosterZone->ActiveUIBooster(booster);
   };
   hooks.GetPlusSpeed = [] {
     PlayerController* player = PlayerController::Existing();

@@ -37,7 +37,7 @@ class P_Booster : public engine::Component {
   /// Button faces (sprite names) while the booster can still be taken, and once it is full.
   std::string sprDefaultButton;
   std::string sprFullButton;
-  /// The indicator strip of the gameplay screen; it joins with the map boosters.
+  /// The indicator strip of the gameplay screen.
   ::BoosterZone* BoosterZone = nullptr;
 
   /// Brings the panel and the indicator strip in line with the counts.

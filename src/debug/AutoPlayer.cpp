@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "src/boosters/BoosterInGame.h"
 #include "src/boosters/P_Booster.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
@@ -40,6 +41,7 @@
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
 #include "src/player/UICanvasControllerInput.h"
+#include "src/services/AdManager.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/VictoryDoor.h"
 #include "src/ui/pfb_GamePlay.h"
@@ -56,6 +58,10 @@ namespace {
 
 // The last level of the shipped configuration; --all plays 1 to this.
 constexpr int kLastLevel = 30;
+// A booster counts as this much nearer than its route: worth a detour.
+constexpr float kBoosterDetour = 0.35f;
+// Seconds of failed plans to a goal before the bot gives the level up.
+constexpr float kPlanPatience = 5.0f;
 // Frames per second of the game's virtual clock.
 constexpr float kFps = 30.0f;
 // A waypoint counts as reached this close (horizontal distance); a door's side points need less care.
@@ -393,6 +399,11 @@ class LevelBot {
         bot.catches_ = obs.catches;
       }
     } tally{*this, obs};
+    std::vector<BoosterInGame*> boostersLeft;
+    for (BoosterInGame* b : gm->ListBoosterInGame) {
+      if (b && b->gameObject()->activeInHierarchy()) boostersLeft.push_back(b);
+    }
+    if (!boostersLeft.empty()) Say(std::to_string(boostersLeft.size()) + " boosters on the map");
     for (;;) {
       if (obs.ended && (obs.won || !TryRevive(obs))) break;
       if (std::string why = BrokenRule(gm, obs); !why.empty()) {
@@ -414,6 +425,13 @@ class LevelBot {
       for (; seenReturned < obs.returned.size(); ++seenReturned) {
         Say("delivered " + LevelConfig::Data::PickupItemTypeToString(obs.returned[seenReturned]) + " (" +
             std::to_string(seenReturned + 1) + "/" + std::to_string(total_) + ")");
+      }
+      for (size_t i = 0; i < boostersLeft.size(); ++i) {
+        if (boostersLeft[i]->gameObject()->activeInHierarchy()) continue;
+        Say(std::string("took a ") + (boostersLeft[i]->type == BOOSTER_INGAME::SPEED ? "speed" : "shield") +
+            " booster");
+        boostersLeft.erase(boostersLeft.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
       }
       if (!doorSeen && VisibleDoor()) {
         doorSeen = true;
@@ -523,9 +541,26 @@ class LevelBot {
       goalId_ = goalId;
       nextPlan_ = Now() + kReplanSeconds;
       if (!Plan(me, goal)) {
+        // A booster is a detour, not a need: one with no walkable way to it is left where it lies.
+        for (BoosterInGame* b : gm->ListBoosterInGame) {
+          if (b != goalId) continue;
+          passedBoosters_.push_back(b);
+          goalId_ = nullptr;
+          input->MoveInput(glm::vec2(0.0f));
+          return true;
+        }
+        // A way may open in a moment (a door sliding, the body pushed off the mesh): stand and
+        // try again before giving up.
+        if (planFailedAt_ < 0.0f) planFailedAt_ = Now();
+        if (Now() - planFailedAt_ < kPlanPatience) {
+          goalId_ = nullptr;
+          input->MoveInput(glm::vec2(0.0f));
+          return true;
+        }
         why = "no way to the goal";
         return false;
       }
+      planFailedAt_ = -1.0f;
     }
     Steer(me, input);
     return true;
@@ -841,6 +876,13 @@ class LevelBot {
         return true;
       }
     }
+    for (BoosterInGame* b : gm->ListBoosterInGame) {
+      if (b == goalId_ && BoosterWorthTaking(b)) {
+        goal = b->transform()->position();
+        id = b;
+        return true;
+      }
+    }
     if (Tablet* t = HeldTerminal(); t && !t->isCompleted) {
       goal = TerminalGoal(me, t);
       id = t;
@@ -850,7 +892,7 @@ class LevelBot {
     // carried item: items are gathered on the way instead of one trip each.
     float best = 1e30f;
     bool blocked = false;
-    auto consider = [&](const void* candidate, const glm::vec3& p) {
+    auto consider = [&](const void* candidate, const glm::vec3& p, float weight = 1.0f) {
       // A goal a Green sits on waits until it has crept on (it catches in the box as well).
       if (GreenNear(gm, p)) return;
       float length = 0.0f;
@@ -858,6 +900,7 @@ class LevelBot {
         blocked = true;
         return;
       }
+      length *= weight;
       if (length < best) {
         best = length;
         goal = p;
@@ -875,6 +918,10 @@ class LevelBot {
       consider(item, item->transform()->position());
     }
     ConsiderTerminals(me, consider);
+    // A person takes the boosters lying about when an ad is ready to pay for them.
+    for (BoosterInGame* b : gm->ListBoosterInGame) {
+      if (BoosterWorthTaking(b)) consider(b, b->transform()->position(), kBoosterDetour);
+    }
     if (id) return true;
     if (LockOpening()) {
       // A solved lock is still sliding or lighting up: wait where we stand.
@@ -1147,6 +1194,14 @@ class LevelBot {
     return true;
   }
 
+  /// A booster still on the map while a rewarded ad is ready.
+  bool BoosterWorthTaking(BoosterInGame* b) const {
+    if (!b || !b->gameObject()->activeInHierarchy()) return false;
+    if (std::find(passedBoosters_.begin(), passedBoosters_.end(), b) != passedBoosters_.end()) return false;
+    AdManager* ads = AdManager::Existing();
+    return ads && ads->IsRewardReady();
+  }
+
   /// The terminal the walk is heading for, if any.
   Tablet* HeldTerminal() const {
     for (Tablet* t : terminals_) {
@@ -1276,6 +1331,8 @@ class LevelBot {
   std::vector<std::pair<size_t, int>> route_;
   size_t pathIndex_ = 0;
   const void* goalId_ = nullptr;
+  std::vector<const BoosterInGame*> passedBoosters_;
+  float planFailedAt_ = -1.0f;
   float nextPlan_ = 0.0f;
   float doorWait_ = 0.0f;
   DoorPhase doorPhase_ = DoorPhase::Approach;

@@ -12,6 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventSystem.h"
+#include "src/boosters/BoosterInGame.h"
 #include "src/boosters/Compass.h"
 #include "src/boosters/P_Booster.h"
 #include "src/core/EventHandler.h"
@@ -657,8 +658,40 @@ void GameManager::LoadTutorialArrow() {
 void GameManager::LoadInGameBooster() {
   if (CurrentLevel() < 4) return;
   ExclusiveListMinimap.clear();
-  // The map boosters join here with the boosters: speed (2 - number_BoostSpeed) and shield
-  // (1 - number_2ndChance), each at an exclusive draw of BoosterInGamePoses.
+  MapController* map = MapController::Instance();
+  ObjectPooling* pool = ObjectPooling::Instance();
+  if (!map || !pool) return;
+  const std::vector<glm::vec3>& spots = map->CurrentMap.BoosterInGamePoses;
+  const int candidates = static_cast<int>(spots.size());
+  UIManager* ui = UIManager::Instance();
+  const P_Booster* panel = ui && ui->pfb_GamePlay ? ui->pfb_GamePlay->P_Booster : nullptr;
+  auto speedHeld = [panel] { return panel ? panel->number_BoostSpeed : 0; };
+  auto shieldHeld = [panel] { return panel ? panel->number_2ndChance : 0; };
+  auto place = [&](BOOSTER_INGAME kind) {
+    if (static_cast<int>(ExclusiveListMinimap.size()) >= candidates) {
+      engine::Log::Warning("GameManager: no free booster position left on the map.");
+      return false;
+    }
+    const int index = Utils::RandomNumberExclusive(0, candidates, ExclusiveListMinimap);
+    engine::GameObject* go = pool->GetPooledObject("BoosterInGame", spots[static_cast<size_t>(index)]);
+    BoosterInGame* booster = go ? go->GetComponent<BoosterInGame>() : nullptr;
+    if (!booster) {
+      engine::Log::Error("GameManager: the pool has no \"BoosterInGame\".");
+      return false;
+    }
+    booster->ChangeSkin(kind);
+    go->SetActive(true);
+    ListBoosterInGame.push_back(booster);
+    ExclusiveListMinimap.push_back(index);
+    return true;
+  };
+  // The bounds are read anew before each placement: boosters taken on the panel replace map ones.
+  for (int placed = 0; placed < 2 - speedHeld(); ++placed) {
+    if (!place(BOOSTER_INGAME::SPEED)) break;
+  }
+  for (int placed = 0; placed < 1 - shieldHeld(); ++placed) {
+    if (!place(BOOSTER_INGAME::SHIELD)) break;
+  }
 }
 
 void GameManager::LoadConfig() {
@@ -828,7 +861,9 @@ glm::quat GameManager::FacingRoomCentre(const MapController& map, const glm::vec
 }
 
 void GameManager::DeactiveIngameBooster() {
-  // Every booster of ListBoosterInGame is hidden here once the map boosters join.
+  for (BoosterInGame* booster : ListBoosterInGame) {
+    if (booster) booster->gameObject()->SetActive(false);
+  }
   ListBoosterInGame.clear();
 }
 

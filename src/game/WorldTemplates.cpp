@@ -22,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "src/art/GameTextures.h"
 #include "src/art/ItemAtlases.h"
+#include "src/boosters/BoosterTemplates.h"
 #include "src/boosters/Compass.h"
 #include "src/boosters/IndicatorArrow.h"
 #include "src/core/Constant.h"
@@ -441,6 +442,7 @@ std::vector<ObjectPooling::ObjectPoolItems> PoolEntries() {
       {"Green", 2, "Green", true},
       {"Orange", 1, "Orange", true},
       {"Flame_Line", 1, "Flame_Line", true},
+      {"BoosterInGame", 3, "BoosterInGame", true},
   };
 }
 
@@ -454,6 +456,7 @@ void RegisterAll(engine::Engine& eng) {
   }
   Register(r, "VictoryDoor", [](engine::Scene& s) { return VictoryDoor_(s); });
   Register(r, "CageController", [](engine::Scene& s) { return CageController_(s); });
+  BoosterTemplates::Register(r);
   Register(r, "MainCharacter", [](engine::Scene& s) { return MainCharacter_(s); });
   Register(r, "PlayerFollowCamera", [](engine::Scene& s) {
     engine::GameObject* go = s.CreateGameObject("PlayerFollowCamera");

@@ -250,6 +250,40 @@ engine::GameObject* BuildGamePlay(engine::Scene& scene) {
   engine::GameObject* boosters =
       uikit::MakeNode(r, "BoosterZone", At({1, 1}, {-40, -160}, {200, 60}, {1, 1}));
   auto* boosterZone = boosters->AddComponent<BoosterZone>();
+  {
+    // One slot per kind, right to left: second chance, speed, minimap; each with its burst.
+    struct Slot {
+      const char* name;
+      const char* icon;
+      glm::vec4 burst;
+      float x;
+    };
+    const Slot slots[] = {{"buff_2ndChance", art::tex::kIconShield, {0.3f, 0.65f, 1.0f, 1.0f}, 0.0f},
+                          {"buff_Speed", art::tex::kIconSpeed, {1.0f, 0.8f, 0.15f, 1.0f}, -70.0f},
+                          {"buff_Minimap", art::tex::kIconMinimap, {0.3f, 0.95f, 0.55f, 1.0f}, -140.0f}};
+    engine::UIImage* fx[3] = {};
+    engine::GameObject* buff[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      const Slot& sl = slots[i];
+      engine::GameObject* holder =
+          uikit::MakeNode(T(boosters), std::string("Slot_") + sl.name, At({1, 0.5f}, {sl.x, 0}, {60, 60}, {1, 0.5f}));
+      buff[i] = uikit::MakeImage(T(holder), sl.name, Fill(), sl.icon, col::kWhite)->gameObject();
+      fx[i] = uikit::MakeImage(T(holder), std::string("FX_") + sl.name, Fill(), engine::tex::kGlow, sl.burst);
+      fx[i]->gameObject()->SetActive(false);
+      buff[i]->SetActive(false);
+    }
+    boosterZone->buff_2ndChance = buff[0];
+    boosterZone->buff_Speed = buff[1];
+    boosterZone->buff_Minimap = buff[2];
+    boosterZone->FX_Shield = fx[0];
+    boosterZone->FX_Speed = fx[1];
+    boosterZone->FX_Minimap = fx[2];
+    boosterZone->txt_numSpeed = uikit::MakeText(T(buff[1]), "txt_numSpeed", At({1, 0}, {10, -8}, {60, 34}, {1, 0}),
+                                                "x1", 28.0f, TextAnchor::MiddleRight, col::kWhite, true);
+    boosterZone->txt_numMinimap = uikit::MakeText(T(buff[2]), "txt_numMinimap",
+                                                  At({1, 0}, {10, -8}, {60, 34}, {1, 0}), "", 28.0f,
+                                                  TextAnchor::MiddleRight, col::kWhite, true);
+  }
 
   panel->btnSettings = uikit::MakeButton(r, "btnSettings", At({1, 1}, {-40, -28}, {116, 116}, {1, 1}), "II",
                                          54.0f, glm::vec4(0.92f, 0.92f, 0.94f, 0.95f));
