@@ -9,7 +9,13 @@ int Utils::RandomNumberExclusive(int minInclusive, int maxExclusive, const std::
   const int64_t span = static_cast<int64_t>(maxExclusive) - minInclusive;
   if (static_cast<int64_t>(ExcArr.size()) >= (span < 0 ? -span : span)) return -1;
   HB_ASSERT(engine::Engine::Current(), "random draws need a running engine");
-  engine::Random& random = engine::Engine::Current()->random();
+  return RandomNumberExclusive(minInclusive, maxExclusive, ExcArr, engine::Engine::Current()->random());
+}
+
+int Utils::RandomNumberExclusive(int minInclusive, int maxExclusive, const std::vector<int>& ExcArr,
+                                 engine::Random& random) {
+  const int64_t span = static_cast<int64_t>(maxExclusive) - minInclusive;
+  if (static_cast<int64_t>(ExcArr.size()) >= (span < 0 ? -span : span)) return -1;
   auto excluded = [&](int v) { return std::find(ExcArr.begin(), ExcArr.end(), v) != ExcArr.end(); };
   // Rejection keeps the draw uniform; after many misses pick among the free values directly,
   // which is the same distribution and cannot spin.

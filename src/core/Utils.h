@@ -12,6 +12,9 @@ struct Utils {
   /// A uniform draw from [minInclusive, maxExclusive) that is not in `ExcArr`, or -1 when
   /// `ExcArr` has at least as many entries as the range has values (out-of-range ones count).
   static int RandomNumberExclusive(int minInclusive, int maxExclusive, const std::vector<int>& ExcArr);
+  /// The same draw from `random` instead of the shared source.
+  static int RandomNumberExclusive(int minInclusive, int maxExclusive, const std::vector<int>& ExcArr,
+                                   engine::Random& random);
 
   /// Shuffles in place with `rng`.
   template <typename T>

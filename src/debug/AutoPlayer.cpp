@@ -59,7 +59,7 @@ namespace {
 // The last level of the shipped configuration; --all plays 1 to this.
 constexpr int kLastLevel = 30;
 // A booster counts as this much nearer than its route: worth a detour.
-constexpr float kBoosterDetour = 0.35f;
+constexpr float kBoosterDetour = 1.0f;
 // Seconds of failed plans to a goal before the bot gives the level up.
 constexpr float kPlanPatience = 5.0f;
 // Frames per second of the game's virtual clock.
@@ -892,9 +892,13 @@ class LevelBot {
     // carried item: items are gathered on the way instead of one trip each.
     float best = 1e30f;
     bool blocked = false;
+    bool greenWait = false;
     auto consider = [&](const void* candidate, const glm::vec3& p, float weight = 1.0f) {
       // A goal a Green sits on waits until it has crept on (it catches in the box as well).
-      if (GreenNear(gm, p)) return;
+      if (GreenNear(gm, p)) {
+        greenWait = true;
+        return;
+      }
       float length = 0.0f;
       if (!RouteLength(me, p, length)) {
         blocked = true;
@@ -925,6 +929,12 @@ class LevelBot {
     if (id) return true;
     if (LockOpening()) {
       // A solved lock is still sliding or lighting up: wait where we stand.
+      id = &idle_;
+      goal = me;
+      return true;
+    }
+    if (greenWait) {
+      // Everything left is under a Green: wait for it to move on.
       id = &idle_;
       goal = me;
       return true;

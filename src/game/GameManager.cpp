@@ -161,6 +161,8 @@ void GameManager::OnCreated() {
 }
 
 void GameManager::Start() {
+  // Seeded, not drawn: taking a number from the shared source would shift everything after it.
+  boosterRandom.Seed(engine().random().seed() ^ 0x9e3779b97f4a7c15ULL);
   StartCoroutine(CountTimeClear());
   onEndGame_ = EventHandler::RegisterEvent(EventID::m_end_game, this, &GameManager::OnEndGame);
   onSetEndState_ = EventHandler::RegisterEvent(EventID::m_end_state, this, &GameManager::OnSetEndState);
@@ -672,7 +674,7 @@ void GameManager::LoadInGameBooster() {
       engine::Log::Warning("GameManager: no free booster position left on the map.");
       return false;
     }
-    const int index = Utils::RandomNumberExclusive(0, candidates, ExclusiveListMinimap);
+    const int index = Utils::RandomNumberExclusive(0, candidates, ExclusiveListMinimap, boosterRandom);
     engine::GameObject* go = pool->GetPooledObject("BoosterInGame", spots[static_cast<size_t>(index)]);
     BoosterInGame* booster = go ? go->GetComponent<BoosterInGame>() : nullptr;
     if (!booster) {

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Random.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Timers.h"
 #include "src/core/GameEventListeners.h"
@@ -60,6 +61,9 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   std::function<engine::GameObject*(engine::Scene&)> TutorialControllerPref;
   static inline int IronDoorCoeff = 0;
   std::vector<int> ExclusiveListMinimap;
+  /// Draws the map boosters' spots. A source of its own, seeded from the run's seed: how many
+  /// boosters a level places (the player's panel choices) leaves the rest of a seeded run as it was.
+  engine::Random boosterRandom;
   engine::TimerHandle OrangeTimeTween;
 
   GAME_STATE GAMESTATE() const override { return m_game_state; }
