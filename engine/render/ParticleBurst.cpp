@@ -32,11 +32,18 @@ void ParticleBurst::Play() {
   Emit(burstCount);
 }
 
+uint64_t ParticleBurst::NextEffectSeed() {
+  // Deterministic per process: the n-th effect made gets the n-th seed.
+  static uint64_t next = 0x2545f4914f6cdd1dULL;
+  next += 0x9e3779b97f4a7c15ULL;
+  return next;
+}
+
 void ParticleBurst::Emit(int count) {
   if (!gameObject() || !scene().hasEngine() || !isActiveAndEnabled()) return;
   const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
   if (particles_.capacity() < cap) particles_.reserve(cap);
-  Random& rng = engine().random();
+  Random& rng = rng_;
   const Transform* t = transform();
   const glm::vec3 origin = t->position();
   const glm::quat rot = t->rotation();

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Random.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Component.h"
 
@@ -66,6 +67,9 @@ class ParticleBurst : public Component {
     float spin;
   };
   std::vector<Particle> particles_;
+  /// Effects draw from a source of their own: sparks must not shift a seeded run's gameplay draws.
+  Random rng_{NextEffectSeed()};
+  static uint64_t NextEffectSeed();
   float emitCarry_ = 0.0f;
   bool playing_ = false;
   TextureId texture_ = kWhiteTexture;

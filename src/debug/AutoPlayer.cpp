@@ -60,6 +60,8 @@ namespace {
 constexpr int kLastLevel = 30;
 // A booster counts as this much nearer than its route: worth a detour.
 constexpr float kBoosterDetour = 1.0f;
+// With monsters about, only a booster close by and far from every monster is worth its ad.
+constexpr float kBoosterMonsterGap = 20.0f;
 // Seconds of failed plans to a goal before the bot gives the level up.
 constexpr float kPlanPatience = 5.0f;
 // Frames per second of the game's virtual clock.
@@ -1207,6 +1209,14 @@ class LevelBot {
   /// A booster still on the map while a rewarded ad is ready.
   bool BoosterWorthTaking(BoosterInGame* b) const {
     if (!b || !b->gameObject()->activeInHierarchy()) return false;
+    // The ad plays while the monsters move: none may be anywhere near.
+    if (GameManager* gm = GameManager::Existing()) {
+      const glm::vec3 at = b->transform()->position();
+      for (const Monster* m : gm->listMonters) {
+        if (m && m->gameObject()->activeInHierarchy() && Flat(at, m->position()) < kBoosterMonsterGap) return false;
+      }
+      if (!gm->listMonters.empty() && Flat(at, player_->transform()->position()) > kBoosterMonsterGap) return false;
+    }
     if (std::find(passedBoosters_.begin(), passedBoosters_.end(), b) != passedBoosters_.end()) return false;
     AdManager* ads = AdManager::Existing();
     return ads && ads->IsRewardReady();
