@@ -146,7 +146,9 @@ void RemoteConfigManager::Apply(const Handover& values) {
   engine::Log::Info("Remote data loaded and ready (last fetch time " + values.lastFetchTime + ").");
   // A key the configuration does not define keeps the game's own value.
   if (values.ingameInter) Constant::isAllowToSpamAds = *values.ingameInter;
-  engine::Log::Error(std::string("is allowed to spam Ads: ") +
+  // The applied values are news, not faults: at error level they would fill every log with
+  // errors and set off the error replay on every start.
+  engine::Log::Info(std::string("is allowed to spam Ads: ") +
                      (Constant::isAllowToSpamAds ? "True" : "False"));
   if (values.cappingInter) {
     if (*values.cappingInter >= 0 && *values.cappingInter <= kLongestGapSeconds) {
@@ -157,5 +159,5 @@ void RemoteConfigManager::Apply(const Handover& values) {
                            std::to_string(Constant::gapTimeInter));
     }
   }
-  engine::Log::Error("play time to show inter: " + std::to_string(Constant::gapTimeInter));
+  engine::Log::Info("play time to show inter: " + std::to_string(Constant::gapTimeInter));
 }

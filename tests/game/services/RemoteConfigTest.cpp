@@ -67,8 +67,8 @@ TEST(RemoteConfigTest, FetchedOnAWorkerAppliedOnceOnTheMainThread) {
   EXPECT_EQ(fetching->thread, main);
   EXPECT_NE(completed->thread, main);
   EXPECT_EQ(spam->thread, main);
-  EXPECT_EQ(spam->level, engine::LogLevel::Error);
-  EXPECT_EQ(gap->level, engine::LogLevel::Error);
+  EXPECT_EQ(spam->level, engine::LogLevel::Info);
+  EXPECT_EQ(gap->level, engine::LogLevel::Info);
   EXPECT_EQ(log.CountContaining("Remote data loaded and ready (last fetch time ", engine::LogLevel::Info), 1);
 
   // Applied at most once: a changed file is never fetched again in this run.
