@@ -17,8 +17,10 @@ constexpr float kStepSeconds = 0.5f;
 constexpr float kLowerSeconds = 0.5f;
 constexpr float kUnboxSeconds = 1.0f;
 constexpr float kRaiseSeconds = 0.7f;
-// The box model: a carton a little wider than the view, seen from inside when worn.
-const glm::vec3 kBoxSize{0.9f, 0.75f, 0.9f};
+// The box model, seen from inside when worn. Its footprint stays inside the body's 0.35 m radius
+// at every heading (corners included): any part outside would sit behind a wall the player leans
+// on, and the wall would show inside the box.
+const glm::vec3 kBoxSize{0.44f, 0.75f, 0.44f};
 const glm::vec4 kCarton{0.62f, 0.46f, 0.28f, 1.0f};
 }  // namespace
 
@@ -39,8 +41,9 @@ void CartonBox::OnCreated() {
         {"Left", {-w * 0.5f, 0, 0}, {t, h, d}},
         {"Right", {w * 0.5f, 0, 0}, {t, h, d}},
         {"Back", {0, 0, -d * 0.5f}, {w, h, t}},
-        {"FrontLow", {0, -h * 0.2f, d * 0.5f}, {w, h * 0.6f, t}},
-        {"FrontHigh", {0, h * 0.42f, d * 0.5f}, {w, h * 0.16f, t}},
+        // The slit: from 0.14 m to 0.23 m above the centre, just around the eyes (0.2 m up).
+        {"FrontLow", {0, -0.118f, d * 0.5f}, {w, 0.514f, t}},
+        {"FrontHigh", {0, 0.301f, d * 0.5f}, {w, 0.148f, t}},
     };
     for (const Slab& slab : slabs) {
       engine::GameObject* go = scene().CreateGameObject(slab.name);

@@ -229,6 +229,35 @@ TEST(ScreensDesktop, KeysMoveEscapePausesAndSpaceHides) {
   EXPECT_EQ(g.state(), GAME_STATE::RUNNING);
 }
 
+// Worn against a wall, any part of the carton outside the body's radius would sit behind the
+// wall and the player would see the wall inside the box. Checked at yaws that put a corner forward.
+TEST(ScreensDesktop, TheWornBoxStaysInsideTheBodyAtEveryHeading) {
+  Game g(kReturning);
+  ASSERT_TRUE(g.TapIntoLevel(4));
+  g.Seconds(1.6f);  // level 4 starts in the box
+  CartonBox* box = CartonBox::Existing();
+  ASSERT_TRUE(box->isBox);
+  ASSERT_NE(box->meshRenderer, nullptr);
+  constexpr float kBodyRadius = 0.35f;  // the player's character motor
+  engine::Transform* body = g.player()->transform();
+  for (float yaw : {0.0f, 45.0f, 135.0f, 250.0f}) {
+    body->SetEulerAngles({0.0f, yaw, 0.0f});
+    g.Step(1);
+    const glm::vec3 centre = body->position();
+    engine::Transform* model = box->meshRenderer->transform();
+    ASSERT_GT(model->childCount(), 0);
+    for (int i = 0; i < model->childCount(); ++i) {
+      engine::Transform* slab = model->GetChild(i);
+      for (int c = 0; c < 8; ++c) {
+        const glm::vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+        const glm::vec3 p = slab->TransformPoint(corner);
+        EXPECT_LT(glm::length(glm::vec2(p.x - centre.x, p.z - centre.z)), kBodyRadius)
+            << "yaw " << yaw << ", slab " << i;
+      }
+    }
+  }
+}
+
 TEST(ScreensSettings, PausesResumesAfterTheDelayAndStoresTheSwitches) {
   Game g(kReturning);
   ASSERT_TRUE(g.TapIntoLevel(1));
