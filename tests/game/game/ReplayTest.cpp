@@ -120,9 +120,10 @@ TEST(ErrorReplayTest, AnErrorWritesTheSessionsReplayIntoTheDataFolder) {
     game::SessionRecorder recorder(host.engine(), host.input(), game::CommandLine{}, data.str());
     host.Boot();
     host.Step(20);
+    engine::Log::Error("a first test error after 20 frames");
     host.input().OnKey(engine::Key::Escape, true);
     host.Step(20);
-    engine::Log::Error("a test error after 40 frames");
+    engine::Log::Error("a later test error after 40 frames");
     host.Step(20);
   }
   std::vector<std::filesystem::path> found;
