@@ -645,22 +645,22 @@ Image MakeAdSign() {
   const vec4 ink(0.1f, 0.08f, 0.04f, 1);
   pt.Fill(
       {0, 0}, {256, 128}, [&](vec2 p) { return SdBox(p, {128, 64}, {122, 58}, 26); }, vec4(1.0f, 0.8f, 0.1f, 1));
-  const vec2 play[3] = {{34, 34}, {34, 94}, {86, 64}};
+  const vec2 play[3] = {{34, 94}, {34, 34}, {86, 64}};
   pt.Fill(
       {0, 0}, {256, 128}, [&](vec2 p) { return SdPolygon(p, play); }, ink);
-  // "AD" in strokes.
+  // "AD" in strokes (painter rows run top-down).
   pt.Fill(
       {0, 0}, {256, 128},
       [&](vec2 p) {
-        float d = SdSegment(p, {112, 28}, {136, 100}, 7);
-        d = std::min(d, SdSegment(p, {136, 100}, {160, 28}, 7));
-        d = std::min(d, SdSegment(p, {121, 54}, {151, 54}, 6));
-        d = std::min(d, SdSegment(p, {180, 28}, {180, 100}, 7));
-        d = std::min(d, SdSegment(p, {180, 100}, {204, 94}, 7));
-        d = std::min(d, SdSegment(p, {204, 94}, {220, 74}, 7));
-        d = std::min(d, SdSegment(p, {220, 74}, {220, 54}, 7));
-        d = std::min(d, SdSegment(p, {220, 54}, {204, 34}, 7));
-        d = std::min(d, SdSegment(p, {204, 34}, {180, 28}, 7));
+        float d = SdSegment(p, {112, 100}, {136, 28}, 7);
+        d = std::min(d, SdSegment(p, {136, 28}, {160, 100}, 7));
+        d = std::min(d, SdSegment(p, {121, 74}, {151, 74}, 6));
+        d = std::min(d, SdSegment(p, {180, 100}, {180, 28}, 7));
+        d = std::min(d, SdSegment(p, {180, 28}, {204, 34}, 7));
+        d = std::min(d, SdSegment(p, {204, 34}, {220, 54}, 7));
+        d = std::min(d, SdSegment(p, {220, 54}, {220, 74}, 7));
+        d = std::min(d, SdSegment(p, {220, 74}, {204, 94}, 7));
+        d = std::min(d, SdSegment(p, {204, 94}, {180, 100}, 7));
         return d;
       },
       ink);
