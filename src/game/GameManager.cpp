@@ -779,11 +779,7 @@ void GameManager::DeactiveUI() {
   pfb_GamePlay* gp = GamePlay();
   if (!gp) return;
   Utils::DeactiveChildren(gp->Content);
-  if (gp->targetZone) {
-    Utils::DestroyChildren(gp->targetZone->transform());
-    // The rows go at the end of the frame; the zone must not test them meanwhile.
-    gp->targetZone->ListTargetItem.clear();
-  }
+  if (gp->targetZone) gp->targetZone->HideRows();
   if (gp->compass) gp->compass->ClearMarkers();
 }
 

@@ -12,6 +12,9 @@
 
 void TargetItem::Init(const LevelConfig::DataPickupItem& entry) {
   _DataPickupItem = entry;
+  ListUpdateItem.clear();
+  isFull = false;
+  inUse_ = true;
   if (const IGameFlow* game = IGameFlow::Current(); game && img)
     img->SetSprite(game->levelConfig().GetSpriteByType(entry.type));
   if (TMP_ItemText) TMP_ItemText->SetText(LevelConfig::Data::PickupItemTypeToString(entry.type));
@@ -26,8 +29,13 @@ void TargetItem::OnDestroy() {
   onReturnItem_.Reset();
 }
 
+void TargetItem::Release() {
+  inUse_ = false;
+  gameObject()->SetActive(false);
+}
+
 void TargetItem::OnReturnItem(DropItem* item) {
-  if (!item || item->PICKUP_ITEM_TYPE != _DataPickupItem.type) return;
+  if (!inUse_ || !item || item->PICKUP_ITEM_TYPE != _DataPickupItem.type) return;
   ListUpdateItem.push_back(item);
   if (TMP_Number)
     TMP_Number->SetText(std::to_string(delivered()) + "/" + std::to_string(_DataPickupItem.Number));

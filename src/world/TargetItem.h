@@ -23,8 +23,10 @@ class TargetItem : public engine::Component {
   std::vector<DropItem*> ListUpdateItem;
   bool isFull = false;
 
-  /// Stores the entry; icon, kind name and "0/<Number>".
+  /// Stores the entry and starts the count afresh; icon, kind name and "0/<Number>".
   void Init(const LevelConfig::DataPickupItem& entry);
+  /// Hides the row and stops it counting until the next Init (a level teardown).
+  void Release();
   /// Handler of "return_item": counts an item of the row's kind; at exactly Number shows an
   /// interstitial, plays RETURN_FULL and marks the row full.
   void OnReturnItem(DropItem* item);
@@ -38,4 +40,5 @@ class TargetItem : public engine::Component {
 
  private:
   EventSubscription onReturnItem_;
+  bool inUse_ = true;
 };

@@ -1,4 +1,5 @@
-// The delivery target's rows: made per level from the row template, and the level's item test.
+// The delivery target's rows: made from the row template and reused by later levels, and the
+// level's item test.
 #include "src/world/TargetZone.h"
 
 #include "engine/scene/GameObject.h"
@@ -33,14 +34,19 @@ engine::GameObject* TargetZone::DefaultRow(engine::Transform* parent) {
 }
 
 void TargetZone::UpdateUI(const LevelConfig::Data* data) {
-  ListTargetItem.clear();
+  HideRows();
   if (!data || !TargetPref) return;
   for (const LevelConfig::DataPickupItem& entry : data->ListPickupItem) {
-    engine::GameObject* row = TargetPref(transform());
-    TargetItem* item = row ? row->GetComponent<TargetItem>() : nullptr;
-    if (!item) continue;
+    TargetItem* item = ListTargetItem.size() < rows_.size() ? rows_[ListTargetItem.size()] : nullptr;
+    if (!item) {
+      engine::GameObject* row = TargetPref(transform());
+      item = row ? row->GetComponent<TargetItem>() : nullptr;
+      if (!item) continue;
+      rows_.push_back(item);
+    }
+    item->gameObject()->SetActive(true);
     // Rows stack downwards from the zone's top-left corner.
-    if (auto* rt = uikit::RectOf(row)) {
+    if (auto* rt = uikit::RectOf(item->gameObject())) {
       uikit::Apply(rt,
                    uikit::At({0, 1}, {0, -(kRowHeight + kRowGap) * static_cast<float>(ListTargetItem.size())},
                              {kRowWidth, kRowHeight}, {0, 1}));
@@ -48,6 +54,11 @@ void TargetZone::UpdateUI(const LevelConfig::Data* data) {
     item->Init(entry);
     ListTargetItem.push_back(item);
   }
+}
+
+void TargetZone::HideRows() {
+  for (TargetItem* item : rows_) item->Release();
+  ListTargetItem.clear();
 }
 
 bool TargetZone::IsFullTarget() const {

@@ -14,7 +14,7 @@ class Transform;
 class TargetItem;
 
 /// A component of the gameplay screen. Rows are children of the zone's object; the level
-/// teardown destroys them.
+/// teardown hides them and the next level takes them again.
 class TargetZone : public engine::Component {
  public:
   /// Builds one row (an object carrying a TargetItem) under the given parent. Defaults to the
@@ -23,9 +23,11 @@ class TargetZone : public engine::Component {
   std::vector<TargetItem*> ListTargetItem;
 
   TargetZone();
-  /// Forgets the old rows (without destroying them) and makes one row per entry of
-  /// `data->ListPickupItem`, in order. A null record makes no rows.
+  /// One row per entry of `data->ListPickupItem`, in order: the rows made for earlier levels
+  /// first, new ones only for the rest; rows left over are hidden. A null record shows no rows.
   void UpdateUI(const LevelConfig::Data* data);
+  /// Hides every row and empties the list (the level teardown).
+  void HideRows();
   /// True when every row is full (and when there are none).
   bool IsFullTarget() const;
 
@@ -33,4 +35,8 @@ class TargetZone : public engine::Component {
   static engine::GameObject* DefaultRow(engine::Transform* parent);
 
   const char* typeName() const override { return "TargetZone"; }
+
+ private:
+  /// Every row this zone has made, shown or not.
+  std::vector<TargetItem*> rows_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "src/boosters/Compass.h"
 #include "src/core/Constant.h"
 #include "src/game/TimeController.h"
 #include "src/player/CartonBox.h"
@@ -175,10 +176,16 @@ TEST(LevelLoopFlow, AReviveKeepsCarriedAndReturnedItemsAndPlacesThePlayerAgain) 
   EXPECT_EQ(g.player()->STATE(), PlayerController::PLAYER_STATE::DEFAULT);
 }
 
-TEST(LevelLoopFlow, StartingLevelsAgainMakesNoNewPooledObjects) {
+TEST(LevelLoopFlow, StartingLevelsAgainMakesNoNewPooledObjectsRowsOrCompassIcons) {
   testkit::Game g(Returning());
   ASSERT_TRUE(g.StartLevel(5));
   const size_t copies = g.pool()->pooledObjects.size();
+  TargetZone* zone = g.gameplay()->targetZone;
+  Compass* compass = g.gameplay()->compass;
+  ASSERT_FALSE(zone->ListTargetItem.empty());
+  const TargetItem* firstRow = zone->ListTargetItem[0];
+  size_t mostMarkers = compass->PointMarkers.size();
+  ASSERT_EQ(compass->PointerUIList.size(), mostMarkers);
   for (int level : {5, 6, 4}) {
     g.gm()->BackToWaitingScene();
     ASSERT_TRUE(g.RunUntil(
@@ -186,6 +193,16 @@ TEST(LevelLoopFlow, StartingLevelsAgainMakesNoNewPooledObjects) {
     ASSERT_TRUE(g.StartLevel(level)) << level;
     EXPECT_EQ(g.pool()->pooledObjects.size(), copies) << level;
     EXPECT_EQ(g.gm()->_CurrentData->LevelIndex, level);
+    // The rows and icons of the earlier levels come back, counting afresh.
+    ASSERT_EQ(zone->ListTargetItem.size(), g.gm()->_CurrentData->ListPickupItem.size()) << level;
+    EXPECT_EQ(zone->ListTargetItem[0], firstRow) << level;
+    for (const TargetItem* row : zone->ListTargetItem) {
+      EXPECT_TRUE(row->gameObject()->activeSelf()) << level;
+      EXPECT_EQ(row->delivered(), 0) << level;
+      EXPECT_FALSE(row->isFull) << level;
+    }
+    mostMarkers = std::max(mostMarkers, compass->PointMarkers.size());
+    EXPECT_EQ(compass->PointerUIList.size(), mostMarkers) << level;
   }
 }
 
