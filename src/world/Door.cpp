@@ -49,6 +49,7 @@ void Door::DoOpenTheDoor(Type_Open type) {
   // DEFAULT names no swing direction; only the two zones open doors.
   if (type == Type_Open::DEFAULT) return;
   isOpen = true;
+  ++opening_;
   Temptype = type;
   StopLeafTweens();
   if (LeavesShown()) PlaySound(open);
@@ -69,28 +70,27 @@ void Door::DoOpenTheDoor(Type_Open type) {
 void Door::DoCloseTheDoor(Type_Open type) {
   if (type != Temptype || isDisable) return;
   StopLeafTweens();
-  // The wait is a tween-system call held in CloseLeftTween, so an open stops a pending close.
-  CloseLeftTween =
-      engine()
-          .tweens()
-          .DelayedCall(
-              kCloseDelay,
-              [this] {
-                CloseLeftTween = {};
-                if (LeavesShown()) PlaySound(close);
-                Temptype = Type_Open::DEFAULT;
-                isOpen = false;
-                engine::TweenManager& tw = engine().tweens();
-                if (Right_Door) {
-                  CloseRightTween =
-                      tw.LocalRotate(Right_Door, glm::vec3(0.0f), kCloseDuration).SetTarget(this);
-                }
-                if (Left_Door) {
-                  CloseLeftTween = tw.LocalRotate(Left_Door, InitLeft_Rot, kCloseDuration).SetTarget(this);
-                }
-              },
-              /*unscaled=*/true)
-          .SetTarget(this);
+  // Every exit runs its own wait: a second body leaving the zone must not push back the close
+  // the first one scheduled. A wait from before the door last closed is stale.
+  const uint32_t opening = opening_;
+  engine().tweens()
+      .DelayedCall(
+          kCloseDelay,
+          [this, opening] {
+            if (opening != opening_ || !isOpen) return;
+            if (LeavesShown()) PlaySound(close);
+            Temptype = Type_Open::DEFAULT;
+            isOpen = false;
+            engine::TweenManager& tw = engine().tweens();
+            if (Right_Door) {
+              CloseRightTween = tw.LocalRotate(Right_Door, glm::vec3(0.0f), kCloseDuration).SetTarget(this);
+            }
+            if (Left_Door) {
+              CloseLeftTween = tw.LocalRotate(Left_Door, InitLeft_Rot, kCloseDuration).SetTarget(this);
+            }
+          },
+          /*unscaled=*/true)
+      .SetTarget(this);
 }
 
 void Door::Reset(bool iron) {

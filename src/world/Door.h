@@ -53,7 +53,7 @@ class Door : public engine::Component {
   const engine::AudioClip* close = nullptr;
   const engine::AudioClip* iron_door_open = nullptr;
 
-  /// The running leaf animations. CloseLeftTween also holds the pending 1.5 s wait of a close.
+  /// The running leaf animations.
   engine::TweenHandle LeftTween, RightTween, CloseLeftTween, CloseRightTween;
 
   /// Opens the ordinary leaves in direction `type` unless the door is open or disabled.
@@ -81,4 +81,6 @@ class Door : public engine::Component {
   bool LeavesShown() const;
 
   engine::TweenHandle ironWait_, ironLeftSlide_, ironRightSlide_;
+  /// Counts openings; a close wait acts only for the opening it was scheduled in.
+  uint32_t opening_ = 0;
 };

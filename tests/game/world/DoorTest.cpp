@@ -102,6 +102,27 @@ TEST_F(DoorTest, ReenteringDuringTheWaitDoesNotStopThePendingClose) {
   EXPECT_TRUE(door->isOpen);
 }
 
+TEST_F(DoorTest, EachExitClosesOnItsOwnWaitWhenTwoBodiesShareTheZone) {
+  engine::GameObject* monster = eng.scene().CreateGameObject("Monster");
+  monster->SetTag("Monster");
+  monster->AddComponent<engine::SphereCollider>(0.3f);
+  monster->transform()->SetPosition({0.5f, 1, kDown});
+  Place(kDown);
+  ASSERT_TRUE(door->isOpen);
+  Place(kAway);  // the first exit schedules the close
+  Seconds(1.0f);
+  monster->transform()->SetPosition({0.5f, 1, kAway});  // the second exit, 1 s later
+  eng.Step();
+  Seconds(0.5f);
+  EXPECT_FALSE(door->isOpen) << "the second exit pushed back the first one's close";
+  EXPECT_EQ(Sounds("door_close"), 1);
+  Seconds(0.4f);
+  Place(kDown);  // reopened before the second wait ends: that wait belongs to the last opening
+  Seconds(0.6f);
+  EXPECT_TRUE(door->isOpen);
+  EXPECT_EQ(Sounds("door_close"), 1);
+}
+
 TEST_F(DoorTest, OnlyPlayersAndMonstersMoveDoorsAndTheSoundSwitchMutesThem) {
   body->SetTag("Untagged");
   Place(kDown);
