@@ -24,6 +24,8 @@ struct Data_Room {
 /// The positions of the rooms in play, concatenated room by room, for the level `Level`.
 struct Data_Map {
   int Level = 0;
+  /// The LevelIndex of the record the rooms were merged for (0 before the first build).
+  int RecordIndex = 0;
   std::vector<glm::vec3> DropItemPoses;
   std::vector<glm::vec3> MonsterPoses;
   std::vector<glm::vec3> ContainerPoses;

@@ -58,10 +58,11 @@ void MapController::ReloadDataMap(const LevelConfig::Data* data) {
     return;
   }
   const int level = PlayerData::Instance()->CurrentLevel();
-  if (CurrentMap.Level != level) {
+  if (CurrentMap.Level != level || CurrentMap.RecordIndex != data->LevelIndex) {
     ListCurrentRooms.clear();
     Data_Map map;
     map.Level = level;
+    map.RecordIndex = data->LevelIndex;
     for (DoorBlocker* blocker : ListDoorBlocker) {
       if (blocker) blocker->gameObject()->SetActive(false);
     }
@@ -115,37 +116,37 @@ const Data_Room* MapController::RoomOrError(int id, const char* what) const {
   return room;
 }
 
-glm::vec3 MapController::PickFrom(const std::vector<glm::vec3>& list, int id, const char* what) {
+std::optional<glm::vec3> MapController::PickFrom(const std::vector<glm::vec3>& list, int id, const char* what) {
   if (list.empty()) {
     engine::Log::Error(std::string("MapController: ") + what + ": room " + std::to_string(id) +
                        " has no position");
-    return glm::vec3(0.0f);
+    return std::nullopt;
   }
   return list[static_cast<size_t>(engine().random().Range(0, static_cast<int>(list.size())))];
 }
 
-glm::vec3 MapController::GetDropItemPositionInARoom(int id) {
+std::optional<glm::vec3> MapController::GetDropItemPositionInARoom(int id) {
   const Data_Room* room = RoomOrError(id, "GetDropItemPositionInARoom");
-  return room ? PickFrom(room->ListDropItemPos, id, "GetDropItemPositionInARoom") : glm::vec3(0.0f);
+  return room ? PickFrom(room->ListDropItemPos, id, "GetDropItemPositionInARoom") : std::nullopt;
 }
 
-glm::vec3 MapController::GetBluePositionInARoom(int id) {
+std::optional<glm::vec3> MapController::GetBluePositionInARoom(int id) {
   const Data_Room* room = RoomOrError(id, "GetBluePositionInARoom");
-  return room ? PickFrom(room->ListBluePos, id, "GetBluePositionInARoom") : glm::vec3(0.0f);
+  return room ? PickFrom(room->ListBluePos, id, "GetBluePositionInARoom") : std::nullopt;
 }
 
-glm::vec3 MapController::GetPlayerPositionInARoom(int id) {
+std::optional<glm::vec3> MapController::GetPlayerPositionInARoom(int id) {
   const Data_Room* room = RoomOrError(id, "GetPlayerPositionInARoom");
-  return room ? PickFrom(room->ListPlayerPos, id, "GetPlayerPositionInARoom") : glm::vec3(0.0f);
+  return room ? PickFrom(room->ListPlayerPos, id, "GetPlayerPositionInARoom") : std::nullopt;
 }
 
-glm::vec3 MapController::GetPuzzlerPositionInARoom(int id) {
+std::optional<glm::vec3> MapController::GetPuzzlerPositionInARoom(int id) {
   const Data_Room* room = GetRoomById(id);
   if (!room) {
     id = kFallbackPuzzlerRoom;
     room = RoomOrError(id, "GetPuzzlerPositionInARoom");
   }
-  return room ? PickFrom(room->ListCageControllerPos, id, "GetPuzzlerPositionInARoom") : glm::vec3(0.0f);
+  return room ? PickFrom(room->ListCageControllerPos, id, "GetPuzzlerPositionInARoom") : std::nullopt;
 }
 
 std::vector<glm::vec3> MapController::GetListCageControllerPoses() const {

@@ -1,5 +1,6 @@
 // The rooms of the map: which are in play this level, their merged positions, door blockers and iron doors.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,19 +55,20 @@ class MapController : public MonoSingleton<MapController> {
   /// Parses DataRoom into ListRoom (an unreadable text is logged and leaves ListRoom empty).
   void InitDataMap();
   /// Prepares the map for the level record `data`: rebuilds the rooms in play, merged positions
-  /// and door blockers unless CurrentMap was built for the stored CurrentLevel, then resets the
-  /// item counters. A null record is logged and ignored.
+  /// and door blockers unless CurrentMap was built for the stored CurrentLevel and this same
+  /// record (a replay past the last authored level may draw another), then resets the item
+  /// counters. A null record is logged and ignored.
   void ReloadDataMap(const LevelConfig::Data* data);
 
   /// The first room in play with this id, or null.
   const Data_Room* GetRoomById(int id) const;
   /// Uniform picks from the room's lists. A room not in play or an empty list is a data error:
-  /// logged, and the answer is the origin.
-  glm::vec3 GetDropItemPositionInARoom(int id);
-  glm::vec3 GetBluePositionInARoom(int id);
-  glm::vec3 GetPlayerPositionInARoom(int id);
+  /// logged, and there is no answer (the caller places nothing rather than at the origin).
+  std::optional<glm::vec3> GetDropItemPositionInARoom(int id);
+  std::optional<glm::vec3> GetBluePositionInARoom(int id);
+  std::optional<glm::vec3> GetPlayerPositionInARoom(int id);
   /// From room `id`, or from room 9 when `id` is not in play.
-  glm::vec3 GetPuzzlerPositionInARoom(int id);
+  std::optional<glm::vec3> GetPuzzlerPositionInARoom(int id);
   /// Every cage-controller position of the rooms in play, room by room.
   std::vector<glm::vec3> GetListCageControllerPoses() const;
 
@@ -92,5 +94,5 @@ class MapController : public MonoSingleton<MapController> {
 
  private:
   const Data_Room* RoomOrError(int id, const char* what) const;
-  glm::vec3 PickFrom(const std::vector<glm::vec3>& list, int id, const char* what);
+  std::optional<glm::vec3> PickFrom(const std::vector<glm::vec3>& list, int id, const char* what);
 };

@@ -61,23 +61,34 @@ class MapControllerTest : public testkit::SmallWorld {
   MapController* map = nullptr;
 };
 
-TEST_F(MapControllerTest, RoomsAreRebuiltOnlyWhenTheLevelNumberChanges) {
-  const LevelConfig::Data a = Level({1, 2, 3}), b = Level({4, 5});
+TEST_F(MapControllerTest, RoomsAreRebuiltWhenTheLevelOrItsRecordChanges) {
+  LevelConfig::Data a = Level({1, 2, 3}), b = Level({4, 5}, {102});
+  a.LevelIndex = 12;
+  b.LevelIndex = 17;
   Start(5, a);
   EXPECT_EQ(InPlay(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(map->CurrentMap.Level, 5);
   map->GetRoomEmpty(PICKUP_ITEM_TYPE::PIN);
 
-  Start(5, b);  // a replay of level 5, even with another record, keeps the rooms
+  Start(5, a);  // a replay of level 5 with the same record keeps the rooms
   EXPECT_EQ(InPlay(), (std::vector<int>{1, 2, 3}));
   ASSERT_EQ(map->room_DropItem_Empties.size(), 3u);
   for (const auto& c : map->room_DropItem_Empties)
     EXPECT_EQ(c.numPin, 0) << "counters restart every game start";
 
-  Start(6, b);
+  // A replay past the last authored level may draw another record: its rooms and blockers,
+  // or items would be placed by one record in the rooms of the other.
+  Start(5, b);
   EXPECT_EQ(InPlay(), (std::vector<int>{4, 5}));
-  EXPECT_EQ(map->CurrentMap.Level, 6);
+  EXPECT_TRUE(map->GetDoorBlockerById(102)->gameObject()->activeSelf());
   EXPECT_EQ(map->CurrentMap.CageControllerPoses.size(), 4u);
+  Start(5, a);
+  EXPECT_EQ(InPlay(), (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(map->GetDoorBlockerById(102)->gameObject()->activeSelf());
+
+  Start(6, a);
+  EXPECT_EQ(map->CurrentMap.Level, 6);
+  EXPECT_EQ(InPlay(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(MapControllerTest, RoomsAreTakenByPositionInTheLevelsOrder) {
@@ -94,7 +105,7 @@ TEST_F(MapControllerTest, RoomsAreTakenByPositionInTheLevelsOrder) {
   EXPECT_EQ(map->GetBluePositionInARoom(1), glm::vec3(1, 0, 5));
 
   testkit::LogCapture errors;
-  EXPECT_EQ(map->GetDropItemPositionInARoom(7), glm::vec3(0.0f));  // not in play: logged, origin
+  EXPECT_FALSE(map->GetDropItemPositionInARoom(7)) << "not in play: logged, and no answer (never the origin)";
   EXPECT_TRUE(errors.Contains("room 7 is not in play"));
   Start(2, Level({2, 12, 0}));  // positions outside the file are skipped, with an error each
   EXPECT_EQ(InPlay(), (std::vector<int>{2}));
@@ -161,12 +172,12 @@ TEST_F(MapControllerTest, NoRoomInPlayGivesNoRoomWithoutHanging) {
 TEST_F(MapControllerTest, PuzzlerPositionsFallBackToRoomNine) {
   Start(1, Level({1, 9}));
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(map->GetPuzzlerPositionInARoom(42).x, 9.0f);
-    EXPECT_EQ(map->GetPuzzlerPositionInARoom(1).x, 1.0f);
+    EXPECT_EQ(map->GetPuzzlerPositionInARoom(42)->x, 9.0f);
+    EXPECT_EQ(map->GetPuzzlerPositionInARoom(1)->x, 1.0f);
   }
   // Both positions of a room are drawn: the pick is uniform over the list.
   std::set<float> zs;
-  for (int i = 0; i < 40; ++i) zs.insert(map->GetPuzzlerPositionInARoom(9).z);
+  for (int i = 0; i < 40; ++i) zs.insert(map->GetPuzzlerPositionInARoom(9)->z);
   EXPECT_EQ(zs.size(), 2u);
 }
 
