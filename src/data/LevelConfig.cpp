@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
 using nlohmann::json;
 
@@ -120,6 +121,7 @@ const json& ReadArray(const json& obj, const char* key, const std::string& where
 constexpr const char* kItemNames[] = {"TESSERACT", "FOOD_BOX", "FUSE", "PIN"};
 constexpr const char* kMonsterNames[] = {"BLUE", "GREEN", "ORANGE", "PURPLE", "HALT", "SEEK",
                                          "SCREECH", "EYES", "FIGURE", "GLITCH", "RIVOZ"};
+constexpr int kLastMonsterValue = 10;
 constexpr const char* kPuzzlerNames[] = {"LOCK_CONTAINER", "LOCK_PICKUP_ITEM", "NONE"};
 constexpr const char* kMinigameNames[] = {"SORTER", "SIMON", "WIRE", "PIPE"};
 constexpr const char* kDifficultyNames[] = {"EASY", "MEDIUM", "HARD", "DEFAULT", "TUTORIAL"};
@@ -178,9 +180,16 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
       for (size_t k = 0; k < items.size(); ++k)
         d.ListPickupItem.push_back(ReadPickup(items[k], w + ".ListPickupItem[" + std::to_string(k) + "]", true));
       const json& monsters = ReadArray(r, "ListMonster", w);
-      for (size_t k = 0; k < monsters.size(); ++k)
-        d.ListMonster.push_back(
-            ReadEnum<MONSTER_TYPE>(monsters[k], kMonsterNames, w + ".ListMonster[" + std::to_string(k) + "]"));
+      for (size_t k = 0; k < monsters.size(); ++k) {
+        const std::string mw = w + ".ListMonster[" + std::to_string(k) + "]";
+        // Values past the last kind are kinds still to come: this record plays without them.
+        if (monsters[k].is_number_integer() && monsters[k].get<int>() > kLastMonsterValue) {
+          engine::Log::Warning("LevelConfig: " + mw + ": monster value " + std::to_string(monsters[k].get<int>()) +
+                               " is not a known kind; skipped.");
+          continue;
+        }
+        d.ListMonster.push_back(ReadEnum<MONSTER_TYPE>(monsters[k], kMonsterNames, mw));
+      }
       const json& puzzlers = ReadArray(r, "ListPuzzler", w);
       for (size_t k = 0; k < puzzlers.size(); ++k) {
         const json& p = puzzlers[k];

@@ -1,6 +1,7 @@
 // Level configuration: lookups, the selection rule past the last record, the reader's errors.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "src/data/LevelConfig.h"
 
@@ -46,12 +47,18 @@ TEST(LevelConfigTest, NamesAndIconsOutsideTheFourKinds) {
 }
 
 TEST(LevelConfigTest, ReaderTakesNamesOrNumbersAndNamesTheBrokenField) {
-  std::string error;
+  std::string error, warned;
+  const int listener = engine::Log::AddListener([&warned](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Warning) warned += std::string(text) + "\n";
+  });
   auto ok = LevelConfig::FromJson(R"({"ListData":[{"LevelIndex":1,"Time":5001,
       "ListPickupItem":[{"type":2,"Number":3,"SetupSpawnContainer":{"_typeSpawn":"CONFIG","numberRoom":4}}],
-      "ListMonster":["PURPLE",0],"SetupSpawnPlayer":{"_typeSpawn":0}}]})",
+      "ListMonster":["PURPLE",11,0,42],"SetupSpawnPlayer":{"_typeSpawn":0}}]})",
                                   error);
-  ASSERT_TRUE(ok) << error;
+  engine::Log::RemoveListener(listener);
+  ASSERT_TRUE(ok) << error << ": a monster value above 10 is skipped, not a broken file";
+  EXPECT_NE(warned.find("ListData[0].ListMonster[1]"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("ListData[0].ListMonster[3]"), std::string::npos) << warned;
   const auto& d = ok->ListData[0];
   EXPECT_EQ(d.ListPickupItem[0].type, PICKUP_ITEM_TYPE::FUSE);
   EXPECT_EQ(d.ListPickupItem[0].SetupSpawnContainer._typeSpawn, LevelConfig::TypeSpawn::CONFIG);
