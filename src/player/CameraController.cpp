@@ -19,7 +19,7 @@
 #include "src/world/MapDefinition.h"
 
 namespace {
-// A launch straight into one of these levels opens on its monster review instead of a flight.
+// A launch straight into one of these levels opens on its monster review, once it is staged.
 int ReviewStepForLevel(int level) {
   switch (level) {
     case 4:
@@ -152,7 +152,9 @@ void CameraController::DoAnimInWaitingScene() {
   if (!isDoAnim) return;
   PlayerData* data = PlayerData::Instance();
   const int step = ReviewStepForLevel(data ? data->CurrentLevel() : 1);
-  if (engine().time().time < kLaunchWindow && step != 0) {
+  // Only a review that exists takes the screen; otherwise the flights run as after any launch.
+  const TutorialController* tut = TutorialController::Existing();
+  if (engine().time().time < kLaunchWindow && step != 0 && tut && tut->IsStaged(step)) {
     engine().timers().Delay(
         kReviewDelay,
         [step] {

@@ -14,6 +14,22 @@ void TutorialController::OnCreated() {
   if (!Tutorial_01) Tutorial_01 = TutorialTemplates::BuildTutorial01;
 }
 
+bool TutorialController::IsStaged(int Idx) const {
+  switch (Idx) {
+    case 3:
+      return static_cast<bool>(Tutorial_03);
+    case 4:
+      return static_cast<bool>(Tutorial_04);
+    case 5:
+      return static_cast<bool>(Tutorial_05);
+    case 6:
+      return static_cast<bool>(Tutorial_06);
+    default:
+      // Step 1 is built here, step 2 falls back to starting level 3; 7 to 9 wait for the boards.
+      return Idx == 1 || Idx == 2;
+  }
+}
+
 void TutorialController::Play(int Idx) {
   if (Idx < 1 || Idx > 9) return;
   ++playCount_;

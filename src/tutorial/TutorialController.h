@@ -23,6 +23,9 @@ class TutorialController : public MonoSingleton<TutorialController> {
 
   /// Steps 1 to 9; any other number does nothing.
   void Play(int Idx);
+  /// True when step `Idx` has a scene to play (the monster reviews 3 to 6 only once their
+  /// templates are set); callers that would hand the screen to a step check this first.
+  bool IsStaged(int Idx) const;
   /// How many steps were started (debug views and tests).
   int playCount() const { return playCount_; }
   int lastPlayed() const { return lastPlayed_; }

@@ -1,0 +1,104 @@
+// The camera director: waiting-scene flights one after another, the hand-off to a level's review
+// right after launch, and the brain switch.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "src/data/PlayerData.h"
+#include "src/player/CameraController.h"
+#include "src/tutorial/TutorialController.h"
+#include "tests/support/GameTestKit.h"
+
+namespace {
+
+class CameraDirectorTest : public testkit::SmallWorld {
+ protected:
+  void SetUp() override {
+    tutorials = eng.scene().CreateGameObject("TutorialController")->AddComponent<TutorialController>();
+    cam = eng.scene().CreateGameObject("Main Camera")->AddComponent<CameraController>();
+    CameraController::PathToCam straight;
+    straight.start_pos = {0, 2, 0};
+    straight.end_pos = {10, 2, 0};
+    straight.rotation = {0, 90, 0};
+    straight.GS_time = 2.0f;
+    cam->ListPath = {straight};
+  }
+  glm::vec3 Position() const { return cam->transform()->localPosition(); }
+
+  TutorialController* tutorials = nullptr;
+  CameraController* cam = nullptr;
+};
+
+TEST_F(CameraDirectorTest, FliesOnePathAfterAnotherUntilPlayStarts) {
+  cam->DoAnimInWaitingScene();
+  EXPECT_EQ(Position(), glm::vec3(0, 2, 0));  // jumps to the start
+  Seconds(1.0f);
+  EXPECT_NEAR(Position().x, 5.0f, 0.4f);  // linear
+  Seconds(1.1f);
+  EXPECT_LT(Position().x, 2.0f) << "the end of a flight starts the next one";
+  EXPECT_TRUE(cam->CurrentTween);
+
+  // A turn on the spot beyond 360 degrees.
+  CameraController::PathToCam turn;
+  turn._type = CameraController::TypeCine::ROTATE_AROUND;
+  turn.RA_Position = {1, 3, 1};
+  turn.RA_StartEuler = {0, 0, 0};
+  turn.RA_EndEuler = {0, 720, 0};
+  turn.RA_time = 4.0f;
+  cam->ListPath = {turn};
+  cam->DoAnimInWaitingScene(0);
+  EXPECT_FALSE(cam->brainEnabled());
+  EXPECT_EQ(Position(), glm::vec3(1, 3, 1));
+  Seconds(1.0f);
+  const glm::vec3 ahead = cam->transform()->localRotation() * glm::vec3(0, 0, 1);
+  EXPECT_NEAR(ahead.z, -1.0f, 0.02f) << "a quarter of two whole turns is half a turn";
+
+  // "start_game": brain on, and the running flight's end starts nothing more.
+  cam->OnStartGame(nullptr);
+  EXPECT_TRUE(cam->brainEnabled());
+  EXPECT_FALSE(cam->isDoAnim);
+  Seconds(3.5f);
+  const glm::quat rest = cam->transform()->localRotation();
+  Seconds(1.0f);
+  EXPECT_EQ(cam->transform()->localRotation(), rest);
+  cam->ActiveBrain(false);
+  EXPECT_FALSE(cam->brainEnabled());
+}
+
+TEST_F(CameraDirectorTest, ALaunchIntoAReviewLevelFliesUntilTheReviewIsStaged) {
+  const std::pair<int, int> reviews[] = {{4, 3}, {7, 5}, {8, 6}, {12, 4}};
+  for (const auto& [level, step] : reviews) {
+    PlayerData::Instance()->CurrentLevel(level);
+    cam->isDoAnim = true;
+    cam->DoAnimInWaitingScene();
+    eng.StepFrames(2);
+    EXPECT_EQ(tutorials->playCount(), 0) << level;
+    EXPECT_GT(Position().x, 0.0f) << "level " << level << ": the waiting scene must not stand still";
+    cam->StopAnim();
+  }
+  // Once the review exists it takes the first 0.1 s of the launch instead of a flight.
+  int built = 0;
+  tutorials->Tutorial_05 = [&built](engine::Scene& scene) {
+    ++built;
+    return scene.CreateGameObject("Tutorial_05");
+  };
+  PlayerData::Instance()->CurrentLevel(7);
+  cam->transform()->SetLocalPosition({-1, 0, 0});
+  cam->DoAnimInWaitingScene();
+  eng.StepFrames(2);
+  EXPECT_EQ(built, 0);
+  Seconds(0.1f);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(tutorials->lastPlayed(), 5);
+  EXPECT_EQ(Position(), glm::vec3(-1, 0, 0));
+  // Past the launch window the same level flies.
+  Seconds(1.0f);
+  cam->DoAnimInWaitingScene();
+  eng.StepFrames(2);
+  EXPECT_EQ(built, 1);
+  EXPECT_GT(Position().x, 0.0f);
+}
+
+}  // namespace
