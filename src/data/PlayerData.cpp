@@ -17,6 +17,7 @@ void PlayerData::OnCreated() {
   m_SoundState = prefs.GetInt(kSoundState, 1);
   m_MusicState = prefs.GetInt(kMusicState, 1);
   m_VibrateState = prefs.GetInt(kVibrateState, 1);
+  m_InvertLook = prefs.GetInt(kInvertLook, -1);
   m_RemoveAds = prefs.GetInt(kRemoveAds, 0);
   m_LosingVirginity = prefs.GetInt(kLosingVirginity, 1);
   m_tap_first_time = prefs.GetInt(kTapFirstTime, 1);

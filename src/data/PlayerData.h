@@ -13,6 +13,8 @@ class PlayerData : public MonoSingleton<PlayerData> {
   static inline const std::string kSoundState = "SoundState";
   static inline const std::string kMusicState = "MusicState";
   static inline const std::string kVibrateState = "VibrateState";
+  /// 1: dragging up looks down (the player's choice in the settings panel); anything else off.
+  static inline const std::string kInvertLook = "InvertLook";
   static inline const std::string kRemoveAds = "RemoveAds";
   static inline const std::string kLosingVirginity = "LosingVirginity";
   static inline const std::string kTapFirstTime = "Tap_First_Time";
@@ -34,6 +36,8 @@ class PlayerData : public MonoSingleton<PlayerData> {
   void MusicState(int v) { Write(kMusicState, m_MusicState, v); }
   int VibrateState() const { return m_VibrateState; }
   void VibrateState(int v) { Write(kVibrateState, m_VibrateState, v); }
+  int InvertLook() const { return m_InvertLook; }
+  void InvertLook(int v) { Write(kInvertLook, m_InvertLook, v); }
   int RemoveAds() const { return m_RemoveAds; }
   void RemoveAds(int v) { Write(kRemoveAds, m_RemoveAds, v); }
   int LosingVirginity() const { return m_LosingVirginity; }
@@ -60,6 +64,7 @@ class PlayerData : public MonoSingleton<PlayerData> {
   int m_SoundState = 1;
   int m_MusicState = 1;
   int m_VibrateState = 1;
+  int m_InvertLook = -1;
   int m_RemoveAds = 0;
   int m_LosingVirginity = 1;
   int m_tap_first_time = 1;

@@ -190,7 +190,9 @@ void GameManager::GAMESTATE(GAME_STATE v) {
       CreateMap();
       EventHandler::ExecuteEvent(EventID::m_start_game, _CurrentData);
       PlayMusic(SoundManager::BG_SOUND_GAMEPLAY1);
-      m_game_state = GAME_STATE::RUNNING;
+      // A listener may already have ended the attempt (a level clock of 0 loses at once); that
+      // end stands.
+      if (m_game_state == GAME_STATE::START) m_game_state = GAME_STATE::RUNNING;
       break;
     case GAME_STATE::END:
       EventHandler::ExecuteEvent(EventID::m_end_game);
@@ -225,7 +227,10 @@ void GameManager::LoadLevelData() {
 void GameManager::OnStartGame() {
   timeClear = kTimeClearAtStart;
   LoadLevelData();
-  if (!_CurrentData) return;
+  if (!_CurrentData) {
+    ReportMissingLevel();
+    return;
+  }
   if (MapController* map = MapController::Instance()) map->ReloadDataMap(_CurrentData);
   if (pfb_JoystickController* js = Joystick()) {
     js->ActiveNormalPopup(true);
@@ -241,6 +246,22 @@ void GameManager::OnStartGame() {
       [] {
         if (pfb_GamePlay* gp = GamePlay()) gp->StartCoroutine(gp->CountdownToStart());
       });
+}
+
+void GameManager::ReportMissingLevel() {
+  // The play button has already hidden itself: say why nothing starts and bring it back.
+  auto back = [] {
+    if (pfb_GamePlay* gp = GamePlay()) gp->OnEnableP_Booster();
+  };
+  UIManager* ui = UIManager::Existing();
+  if (!ui || !ui->pfb_Dialog) {
+    back();
+    return;
+  }
+  ui->pfb_Dialog->ShowDialogWithSentence(
+      std::vector<std::string>{"Level " + std::to_string(CurrentLevel()) +
+                               " could not be loaded: the level file holds no record for it."},
+      back);
 }
 
 void GameManager::OnEndGame() {
@@ -358,7 +379,8 @@ void GameManager::CheatWin() {
   MapController* map = MapController::Instance();
   if (!map) return;
   for (DropItem* item : listDropItems) {
-    if (item) item->transform()->SetPosition(map->GetDropItemPositionInARoom(3));
+    if (!item) continue;
+    if (auto at = map->GetDropItemPositionInARoom(3)) item->transform()->SetPosition(*at);
   }
 }
 
@@ -413,7 +435,8 @@ void GameManager::LoadDropItems() {
   for (const LevelConfig::DataPickupItem& entry : _CurrentData->ListPickupItem) {
     for (int i = 0; i < entry.Number; ++i) {
       if (level == 2) {
-        SpawnDropItem(entry.type, map->GetDropItemPositionInARoom(i == 0 ? 2 : 3));
+        // A room missing from play is logged by the lookup; the item is not put in a wall.
+        if (auto at = map->GetDropItemPositionInARoom(i == 0 ? 2 : 3)) SpawnDropItem(entry.type, *at);
         continue;
       }
       const Data_Room* room = map->GetRoomEmpty(entry.type);
@@ -645,7 +668,8 @@ void GameManager::LoadIronDoor() {
     for (int k = 0; k < d.numberDropItem && !listDropItems.empty(); ++k) {
       const int i = engine().random().Range(0, static_cast<int>(listDropItems.size()));
       DropItem* item = listDropItems[static_cast<size_t>(i)];
-      item->transform()->SetPosition(map->GetDropItemPositionInARoom(d.idRoom));
+      // Without a position behind the door the item stays where it was spawned.
+      if (auto at = map->GetDropItemPositionInARoom(d.idRoom)) item->transform()->SetPosition(*at);
       // The item's minimap marker is refreshed here once the minimap joins.
     }
   }

@@ -72,6 +72,7 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   void GAMESTATE(GAME_STATE v);
 
   /// Starts the stored CurrentLevel: record, map, touch controls, then the start transition.
+  /// Without a record for the level it says so and offers the play button again.
   void OnStartGame();
   void Revive();
   void BackToWaitingScene();
@@ -153,6 +154,8 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
  private:
   /// Look pad and move zone off, box button off, out of the box, camera root back on the body.
   void ReleaseControls();
+  /// A start without a level record: a message, then the waiting scene's play button again.
+  void ReportMissingLevel();
   /// One Orange tick: counts down while RUNNING; at 0 the flame line comes out.
   void OrangeTick(MONSTER_TYPE type, bool reviewOnly);
   void SpawnDropItem(PICKUP_ITEM_TYPE type, const glm::vec3& position);

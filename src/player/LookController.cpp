@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "src/data/PlayerData.h"
 
 namespace {
 // Right-stick deflection below this is the stick resting, not a look.
@@ -60,6 +61,9 @@ void LookController::MoveCam() {
     v = 0.0f;
   }
   MoveCam_Value = {h, v};
-  outputPosition = {invertXOutputValue ? -h : h, invertYOutputValue ? -v : v};
+  // The player may ask for the flight-stick habit: up looks down.
+  const PlayerData* data = PlayerData::Existing();
+  const bool flipY = invertYOutputValue != (data && data->InvertLook() == 1);
+  outputPosition = {invertXOutputValue ? -h : h, flipY ? -v : v};
   joystickOutputEvent.Invoke(outputPosition * magnitudeMultiplier * engine().time().deltaTime);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -139,6 +140,7 @@ void AdCardView::OnBody() {
 AdCardPresenter::AdCardPresenter(engine::Engine& engine) : engine_(engine), model_(engine.time()) {}
 
 AdCardPresenter::~AdCardPresenter() {
+  if (model_.IsShowing()) engine_.time().timeScale = resumeScale_;
   if (AdCardView* v = view_.get()) {
     v->Detach();
     engine_.scene().Destroy(v->gameObject());
@@ -146,7 +148,19 @@ AdCardPresenter::~AdCardPresenter() {
 }
 
 bool AdCardPresenter::ShowCard(AdCardRequest request) {
+  if (model_.IsShowing()) return false;
+  // A full-screen ad pauses the game as a phone does when another screen takes over: game time
+  // stops, held fingers and keys are let go, and on close time runs at the scale it had. The
+  // scale comes back before the close handler, which may start a revive or the next card.
+  request.onClosed = [this, closed = std::move(request.onClosed)](bool finished) {
+    engine_.time().timeScale = resumeScale_;
+    if (closed) closed(finished);
+  };
+  const float scale = engine_.time().timeScale;
   if (!model_.ShowCard(std::move(request))) return false;
+  resumeScale_ = scale;
+  engine_.time().timeScale = 0.0f;
+  if (engine::Input* input = engine_.Get<engine::Input>()) input->OnFocusLost();
   if (!view_) view_.Reset(AdCardView::Create(engine_, &model_));
   view_->Refresh();
   return true;

@@ -53,7 +53,9 @@ class AdCardView : public engine::Component {
 };
 
 /// The card presenter the game uses: the card state of HeadlessAdCardPresenter, drawn by an
-/// AdCardView built on first use (and rebuilt if the scene lost it).
+/// AdCardView built on first use (and rebuilt if the scene lost it). While a card is up the
+/// game is paused: time scale 0 and the input let go (the card takes the taps, and keys are
+/// blocked where taps are); closing it restores the time scale it found.
 class AdCardPresenter : public IAdCardPresenter {
  public:
   explicit AdCardPresenter(engine::Engine& engine);
@@ -71,4 +73,5 @@ class AdCardPresenter : public IAdCardPresenter {
   engine::Engine& engine_;
   HeadlessAdCardPresenter model_;
   engine::Weak<AdCardView> view_;
+  float resumeScale_ = 1.0f;
 };

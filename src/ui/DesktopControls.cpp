@@ -5,6 +5,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "src/player/UICanvasControllerInput.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
@@ -12,9 +14,21 @@
 #include "src/ui/pfb_Settings.h"
 
 namespace {
+/// A finger could press `go` now: it is shown and a tap at its centre lands on it (or inside
+/// it), not on whatever covers it (the scene transition, an ad card, a panel above).
+bool Reachable(engine::GameObject* go) {
+  if (!go || !go->activeInHierarchy()) return false;
+  engine::EventSystem* es = go->scene().FindObjectOfType<engine::EventSystem>();
+  if (!es) return false;
+  const engine::RectTransform* rt = engine::RectTransform::Ensure(go);
+  const engine::Rect r = rt->rect();
+  const glm::vec2 centre(rt->transform()->localToWorldMatrix() * glm::vec4(r.center(), 0.0f, 1.0f));
+  engine::GameObject* hit = es->Raycast(centre);
+  return hit && hit->transform()->IsChildOf(go->transform());
+}
 /// Presses a button as a tap would, but only one a finger could reach now.
 bool Press(engine::Button* b) {
-  if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+  if (!b || !b->IsInteractable() || !Reachable(b->gameObject())) return false;
   b->onClick.Invoke();
   return true;
 }
@@ -42,9 +56,10 @@ void DesktopControls::Update() {
   if (!in || !ui) return;
   pfb_JoystickController* controls = ui->pfb_JoystickController;
 
-  // The keys drive the move vector only where the move joystick would: on screen, during play.
-  const bool moveAvailable = controls && controls->LeftZone && controls->LeftZone->activeInHierarchy();
-  const glm::vec2 move = moveAvailable ? DesiredMove() : glm::vec2(0.0f);
+  // The keys drive the move vector only where the move joystick would: on screen and not
+  // covered, during play.
+  glm::vec2 move = DesiredMove();
+  if (glm::length(move) > 0.0f && !(controls && Reachable(controls->LeftZone))) move = glm::vec2(0.0f);
   if (bridge) {
     if (glm::length(move) > 0.0f) {
       bridge->VirtualMoveInput(move);

@@ -8,7 +8,8 @@ class UICanvasControllerInput;
 
 /// WASD or the arrow keys (and the left stick) move; Escape opens the settings panel (or resumes);
 /// Space (or the gamepad's south button) presses the box button. Keys act only where the touch
-/// control they stand for is on screen, so the game flow gates them the same way. The right
+/// control they stand for is on screen and a tap would reach it, so whatever blocks taps (the
+/// game flow, the scene transition, an ad card) blocks the keys the same way. The right
 /// stick looks through the look pad.
 class DesktopControls : public engine::Component {
  public:

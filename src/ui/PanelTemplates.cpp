@@ -371,6 +371,9 @@ engine::GameObject* BuildJoystickController(engine::Scene& scene) {
   // About a quarter of a degree per reference unit of finger travel at 30 frames per second
   // (the motor multiplies the look vector by its rotation speed and the frame time once more).
   look->magnitudeMultiplier = 3.75f;
+  // The pad reports screen movement with y up, the motor pitches down for positive values:
+  // flipped here, a finger (or the mouse, or the right stick) moving up looks up.
+  look->invertYOutputValue = true;
   look->joystickOutputEvent.AddListener([bridge](glm::vec2 v) { bridge->VirtualLookInput(v); });
   panel->LookController = look;
 
@@ -470,7 +473,13 @@ engine::GameObject* BuildSettings(engine::Scene& scene) {
   panel->btnMusic = Switch(T(card), "btnMusic", "MUSIC", -250, panel->MusicOff);
   panel->btnSound = Switch(T(card), "btnSound", "SOUND", 0, panel->SoundOff);
   panel->btnVibrate = Switch(T(card), "btnVibrate", "VIBRATE", 250, panel->VibrateOff);
-  panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -60}, {400, 80}),
+  // On: dragging up looks down. The stroke shows while it is off (the usual way round).
+  panel->btnInvertLook = uikit::MakeButton(T(card), "btnInvertLook", At({0.5f, 0.5f}, {0, -70}, {460, 100}),
+                                           "INVERT LOOK", 38.0f, col::kAccent);
+  panel->InvertLookOff = uikit::MakeSliced(T(panel->btnInvertLook), "btnInvertLookOff",
+                                           At({0.5f, 0.5f}, {0, 0}, {480, 20}), kRound, col::kRed, 10.0f);
+  panel->InvertLookOff->transform()->SetLocalEulerAngles({0.0f, 0.0f, -10.0f});
+  panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -190}, {400, 80}),
                                        "REMOVE ADS", 32.0f, col::kPanelLight, col::kText);
   // Where the remove-ads button would be: that one never shows while the panel is open.
   panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {0, -50}, {400, 80}), "OPEN APP",

@@ -38,6 +38,7 @@ void pfb_Settings::Start() {
   if (btnMusic) btnMusic->onClick.AddListener([this] { OnClickBtnMusic(); });
   if (btnSound) btnSound->onClick.AddListener([this] { OnClickBtnSound(); });
   if (btnVibrate) btnVibrate->onClick.AddListener([this] { OnClickBtnVibrate(); });
+  if (btnInvertLook) btnInvertLook->onClick.AddListener([this] { OnClickBtnInvertLook(); });
   if (btnBanAds) btnBanAds->onClick.AddListener([this] { OnClickBtnBanAds(); });
   if (btnHome) btnHome->onClick.AddListener([this] { OnClickBtnHome(); });
   if (btnRestart) btnRestart->onClick.AddListener([this] { OnClickBtnRestart(); });
@@ -73,9 +74,15 @@ void pfb_Settings::UpdateUI() {
     if (sound) sound->SwitchSound(IsOn(data->SoundState()));
     ShowSwitch(btnSound, SoundOff, IsOn(data->SoundState()));
     ShowSwitch(btnVibrate, VibrateOff, IsOn(data->VibrateState()));
+    ShowSwitch(btnInvertLook, InvertLookOff, IsOn(data->InvertLook()));
   }
   engine().time().timeScale = 0.0f;
-  if (GameManager* gm = GameManager::Existing()) gm->GAMESTATE(GAME_STATE::PAUSE);
+  if (GameManager* gm = GameManager::Existing()) {
+    // Resume goes back to what was paused: play, or a level still on its way in (the start
+    // transition assembles it and sets RUNNING itself).
+    if (gm->GAMESTATE() != GAME_STATE::PAUSE) resumeState_ = gm->GAMESTATE();
+    gm->GAMESTATE(GAME_STATE::PAUSE);
+  }
 }
 
 void pfb_Settings::OnClickBtnMusic() {
@@ -110,6 +117,16 @@ void pfb_Settings::OnClickBtnVibrate() {
   FadeSwitch(btnVibrate, VibrateOff, on);
 }
 
+void pfb_Settings::OnClickBtnInvertLook() {
+  Click();
+  PlayerData* data = PlayerData::Instance();
+  if (!data) return;
+  const bool on = !IsOn(data->InvertLook());
+  // The look pad reads the stored choice every frame: it applies from the next drag.
+  data->InvertLook(on ? 1 : -1);
+  FadeSwitch(btnInvertLook, InvertLookOff, on);
+}
+
 void pfb_Settings::OnClickBtnBanAds() { Click(); }
 
 void pfb_Settings::OnClickBtnClose() {
@@ -123,7 +140,8 @@ void pfb_Settings::OnClickBtnClose() {
       [this] {
         closing_ = false;
         ActiveNormalPopup(false);
-        if (GameManager* gm = GameManager::Existing()) gm->GAMESTATE(GAME_STATE::RUNNING);
+        GameManager* gm = GameManager::Existing();
+        if (gm && gm->GAMESTATE() == GAME_STATE::PAUSE) gm->GAMESTATE(resumeState_);
         engine().time().timeScale = 1.0f;
       },
       engine::Clock::Real, this);

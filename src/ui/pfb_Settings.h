@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "src/data/Enums.h"
 #include "src/ui/UIBehavior.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ class pfb_Settings : public UIBehavior {
   engine::UIImage* MusicOff = nullptr;
   engine::UIImage* SoundOff = nullptr;
   engine::UIImage* VibrateOff = nullptr;
+  /// The look switch: on, dragging up looks down; its "off" picture laid over it.
+  engine::Button* btnInvertLook = nullptr;
+  engine::UIImage* InvertLookOff = nullptr;
   engine::Button* btnBanAds = nullptr;
   engine::Button* btnClose = nullptr;
   engine::Button* btnHome = nullptr;
@@ -39,6 +43,7 @@ class pfb_Settings : public UIBehavior {
   void OnClickBtnMusic();
   void OnClickBtnSound();
   void OnClickBtnVibrate();
+  void OnClickBtnInvertLook();
   void OnClickBtnBanAds();
   void OnClickBtnHome();
   void OnClickBtnRestart();
@@ -56,4 +61,6 @@ class pfb_Settings : public UIBehavior {
   /// Fades them over 1 s of real time.
   void FadeSwitch(engine::Button* button, engine::UIImage* off, bool on);
   bool closing_ = false;
+  /// The state the panel paused; resume restores it.
+  GAME_STATE resumeState_ = GAME_STATE::RUNNING;
 };
