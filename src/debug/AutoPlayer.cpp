@@ -19,6 +19,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIHelpers.h"
 #include "src/boosters/BoosterInGame.h"
 #include "src/boosters/P_Booster.h"
 #include "src/core/EventHandler.h"
@@ -41,7 +43,9 @@
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
 #include "src/player/UICanvasControllerInput.h"
+#include "src/services/AdCardView.h"
 #include "src/services/AdManager.h"
+#include "src/services/HouseAdNetwork.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/VictoryDoor.h"
 #include "src/ui/pfb_GamePlay.h"
@@ -413,6 +417,13 @@ class LevelBot {
         return Lose("broke a rule of the game: " + why);
       }
       if (Now() > budget) return Lose("gave up after " + std::to_string(static_cast<int>(Now())) + " s");
+      if (AdCardUp()) {
+        // The card pauses the game: wait out its countdown and close it, as a player does.
+        player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
+        CloseAdCardWhenAllowed();
+        host_->Step(1);
+        continue;
+      }
       if (gm->GAMESTATE() == GAME_STATE::RUNNING) {
         std::string why;
         if (!PlayBoards() && !Drive(gm, why)) return Lose(why);
@@ -491,12 +502,30 @@ class LevelBot {
     revived_ = true;
     Say("caught by " + obs.catcher + "; revived");
     GameManager* gm = GameManager::Existing();
-    if (!RunUntil([gm] { return gm->GAMESTATE() == GAME_STATE::RUNNING; }, kReviveWait * 3.0f)) return false;
+    // The revive's rewarded ad pauses the game until its card is closed.
+    auto back = [this, gm] {
+      if (AdCardUp()) CloseAdCardWhenAllowed();
+      return gm->GAMESTATE() == GAME_STATE::RUNNING;
+    };
+    if (!RunUntil(back, kReviveWait * 3.0f)) return false;
     obs.ended = false;
     obs.catcher.clear();
     hiding_ = fleeing_ = false;
     path_.clear();
     return true;
+  }
+
+  bool AdCardUp() {
+    AdManager* ads = AdManager::Existing();
+    auto* house = ads ? dynamic_cast<HouseAdNetwork*>(ads->network()) : nullptr;
+    const IAdCardPresenter* card = house ? house->presenter() : nullptr;
+    return card && card->IsShowing();
+  }
+
+  void CloseAdCardWhenAllowed() {
+    engine::GameObject* close = eng().scene().Find(AdCardView::kCloseName);
+    auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
+    if (button && button->IsInteractable()) engine::ClickButton(button);
   }
 
   bool RunUntil(const std::function<bool()>& done, float seconds) {

@@ -454,9 +454,9 @@ engine::GameObject* BuildResult(engine::Scene& scene) {
 engine::Button* Switch(engine::Transform* parent, const std::string& name, const std::string& label, float x,
                        engine::UIImage*& off) {
   engine::Button* b =
-      uikit::MakeButton(parent, name, At({0.5f, 0.5f}, {x, 90}, {200, 200}), label, 34.0f, col::kAccent);
+      uikit::MakeButton(parent, name, At({0.5f, 0.5f}, {x, 90}, {180, 180}), label, 30.0f, col::kAccent);
   // The "off" picture: a red stroke across the switch.
-  off = uikit::MakeSliced(T(b), name + "Off", At({0.5f, 0.5f}, {0, 0}, {230, 24}), kRound, col::kRed, 12.0f);
+  off = uikit::MakeSliced(T(b), name + "Off", At({0.5f, 0.5f}, {0, 0}, {210, 24}), kRound, col::kRed, 12.0f);
   off->transform()->SetLocalEulerAngles({0.0f, 0.0f, -35.0f});
   return b;
 }
@@ -470,16 +470,12 @@ engine::GameObject* BuildSettings(engine::Scene& scene) {
   engine::GameObject* card = Card(r, "Card", At({0.5f, 0.5f}, {0, 0}, {860, 900}));
   uikit::MakeText(T(card), "Title", At({0.5f, 1}, {0, -40}, {700, 90}, {0.5f, 1}), "PAUSED", 72.0f,
                   TextAnchor::MiddleCenter, col::kText, true);
-  panel->btnMusic = Switch(T(card), "btnMusic", "MUSIC", -250, panel->MusicOff);
-  panel->btnSound = Switch(T(card), "btnSound", "SOUND", 0, panel->SoundOff);
-  panel->btnVibrate = Switch(T(card), "btnVibrate", "VIBRATE", 250, panel->VibrateOff);
-  // On: dragging up looks down. The stroke shows while it is off (the usual way round).
-  panel->btnInvertLook = uikit::MakeButton(T(card), "btnInvertLook", At({0.5f, 0.5f}, {0, -70}, {460, 100}),
-                                           "INVERT LOOK", 38.0f, col::kAccent);
-  panel->InvertLookOff = uikit::MakeSliced(T(panel->btnInvertLook), "btnInvertLookOff",
-                                           At({0.5f, 0.5f}, {0, 0}, {480, 20}), kRound, col::kRed, 10.0f);
-  panel->InvertLookOff->transform()->SetLocalEulerAngles({0.0f, 0.0f, -10.0f});
-  panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -190}, {400, 80}),
+  panel->btnMusic = Switch(T(card), "btnMusic", "MUSIC", -300, panel->MusicOff);
+  panel->btnSound = Switch(T(card), "btnSound", "SOUND", -100, panel->SoundOff);
+  panel->btnVibrate = Switch(T(card), "btnVibrate", "VIBRATE", 100, panel->VibrateOff);
+  // On: dragging up looks down (off, the usual way round, is the default).
+  panel->btnInvertLook = Switch(T(card), "btnInvertLook", "INVERT\nLOOK", 300, panel->InvertLookOff);
+  panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -60}, {400, 80}),
                                        "REMOVE ADS", 32.0f, col::kPanelLight, col::kText);
   // Where the remove-ads button would be: that one never shows while the panel is open.
   panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {0, -50}, {400, 80}), "OPEN APP",

@@ -99,6 +99,7 @@ TEST(LevelLoopFlow, TheLastDeliveryFillsEveryRowAndRaisesTheDoorAwayFromThePlaye
     for (DropItem* item : items) g.Pick(item);
     ASSERT_EQ(g.player()->DropList.size(), 3u);
     g.Deliver(g.ContainerFor(PICKUP_ITEM_TYPE::FUSE));
+    g.CloseAdCard();  // a full container may bring an interstitial, which pauses play
     EXPECT_FALSE(g.gm()->IsWin());
     EXPECT_FALSE(door->gameObject()->activeSelf());
     EXPECT_TRUE(zone->ListTargetItem[1]->isFull);

@@ -29,12 +29,12 @@ testkit::GameOptions Returning(bool fakeAds = true) {
 }
 
 struct EndStates {
-  EndStates() { EventHandler::RegisterEvent(EventID::m_end_state, this, &EndStates::On); }
-  ~EndStates() { EventHandler::UnregisterEvent(EventID::m_end_state, this, &EndStates::On); }
+  EndStates() : subscription_(EventHandler::RegisterEvent(EventID::m_end_state, this, &EndStates::On)) {}
   EndStates(const EndStates&) = delete;
   EndStates& operator=(const EndStates&) = delete;
   void On(END_STATE s) { states.push_back(s); }
   std::vector<END_STATE> states;
+  EventSubscription subscription_;
 };
 
 void Press(Game& g, engine::Key k) {
@@ -78,10 +78,7 @@ TEST(PlayGuards, AnAdCardPausesPlayAndItsCloseResumesWhereItWas) {
   EXPECT_LT(glm::distance(g.player()->transform()->position(), at), 0.05f);
   EXPECT_EQ(g.state(), GAME_STATE::RUNNING);
 
-  engine::Button* close = g.engine().scene().Find(AdCardView::kCloseName)->GetComponent<engine::Button>();
-  ASSERT_TRUE(g.RunUntil([&] { return close->IsInteractable(); }, 10.0f));
-  ASSERT_TRUE(g.Tap(AdCardView::kCloseName));
-  EXPECT_FALSE(g.Visible(AdCardView::kRootName));
+  ASSERT_TRUE(g.CloseAdCard());
   EXPECT_EQ(g.engine().time().timeScale, 1.0f);
   EXPECT_EQ(g.state(), GAME_STATE::RUNNING);
   g.Seconds(2.1f);

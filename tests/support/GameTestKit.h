@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "tests/support/WorldTestKit.h"
 #include "src/boosters/P_Booster.h"
 #include "src/game/GameHost.h"
@@ -17,6 +18,7 @@
 #include "src/game/WorldTemplates.h"
 #include "src/monsters/MonsterTemplates.h"
 #include "src/monsters/Orange.h"
+#include "src/services/AdCardView.h"
 #include "src/ui/PanelTemplates.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/VictoryDoor.h"
@@ -148,6 +150,15 @@ class Game {
   bool Visible(const std::string& name) {
     engine::GameObject* go = engine().scene().Find(name);
     return go && go->activeInHierarchy();
+  }
+  /// A house-ad card pauses the game: waits out its countdown and closes it as a player would.
+  /// False when no card is up (or it would not close).
+  bool CloseAdCard() {
+    if (!Visible(AdCardView::kRootName)) return false;
+    engine::GameObject* close = engine().scene().Find(AdCardView::kCloseName);
+    auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
+    if (!button || !RunUntil([button] { return button->IsInteractable(); }, 30.0f)) return false;
+    return Tap(AdCardView::kCloseName) && !Visible(AdCardView::kRootName);
   }
   bool Logged(std::string_view event) const { return testkit::Logged(*analytics, event); }
   /// How often `type` has played on the recording audio device so far.
