@@ -121,6 +121,11 @@ void GameManager::PlayTutorial(int step) {
   if (TutorialController* tut = TutorialController::Instance()) tut->Play(step);
 }
 
+bool GameManager::IsTutorialStaged(int step) const {
+  const TutorialController* tut = TutorialController::Existing();
+  return tut && tut->IsStaged(step);
+}
+
 void GameManager::AddCompassMarker(PointMaker* marker) {
   UIManager* ui = UIManager::Instance();
   if (!marker || !ui || !ui->pfb_GamePlay || !ui->pfb_GamePlay->compass) return;
@@ -614,7 +619,7 @@ void GameManager::LoadCageController() {
                            " is not in play or has no cage position; nothing is locked");
         continue;
       }
-      position = map->GetPuzzlerPositionInARoom(p.PuzzlerSpawn.numberRoom);
+      position = map->GetPuzzlerPositionInARoom(p.PuzzlerSpawn.numberRoom).value_or(room->ListCageControllerPos[0]);
       int near = -1;
       for (int i = 0; i < n && near < 0; ++i) {
         if (glm::length(candidates[static_cast<size_t>(i)] - position) < 1.0f) near = i;

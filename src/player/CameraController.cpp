@@ -153,8 +153,8 @@ void CameraController::DoAnimInWaitingScene() {
   PlayerData* data = PlayerData::Instance();
   const int step = ReviewStepForLevel(data ? data->CurrentLevel() : 1);
   // Only a review that exists takes the screen; otherwise the flights run as after any launch.
-  const TutorialController* tut = TutorialController::Existing();
-  if (engine().time().time < kLaunchWindow && step != 0 && tut && tut->IsStaged(step)) {
+  const IGameFlow* flow = IGameFlow::Current();
+  if (engine().time().time < kLaunchWindow && step != 0 && flow && flow->IsTutorialStaged(step)) {
     engine().timers().Delay(
         kReviewDelay,
         [step] {

@@ -169,7 +169,9 @@ TEST(PlayGuards, ReplaysPastTheLastRecordPlaceItemsInTheRoomsOfTheirOwnRecord) {
     for (int r : record->ListRoomAvailable) expected.push_back(g.map()->ListRoom[static_cast<size_t>(r - 1)].Id_Room);
     for (const Data_Room& room : g.map()->ListCurrentRooms) inPlay.push_back(room.Id_Room);
     EXPECT_EQ(inPlay, expected) << "record " << record->LevelIndex;
+    const auto& caged = g.gm()->ExclusiveDropItemList;  // held up in the ceiling cages instead
     for (DropItem* item : g.gm()->listDropItems) {
+      if (std::find(caged.begin(), caged.end(), item) != caged.end()) continue;
       const glm::vec3 p = item->transform()->position();
       bool onAMarker = false;
       for (const Data_Room& room : g.map()->ListCurrentRooms) {

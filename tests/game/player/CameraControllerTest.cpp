@@ -2,6 +2,8 @@
 // right after launch, and the brain switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/Camera.h"
@@ -9,14 +11,32 @@
 #include "src/data/PlayerData.h"
 #include "src/player/CameraController.h"
 #include "src/tutorial/TutorialController.h"
-#include "tests/support/GameTestKit.h"
+#include "src/world/IGameFlow.h"
+#include "tests/support/WorldTestKit.h"
 
 namespace {
+
+/// The game as the camera sees it: which tutorial steps exist, and which were asked for.
+class ReviewFlow : public IGameFlow {
+ public:
+  ReviewFlow() { MakeCurrent(); }
+  GAME_STATE GAMESTATE() const override { return GAME_STATE::DEFAULT; }
+  const ::LevelConfig& levelConfig() const override { return config; }
+  void ResetTimeOrange(float /*time*/) override {}
+  void PlayTutorial(int step) override { played.push_back(step); }
+  bool IsTutorialStaged(int step) const override { return std::count(staged.begin(), staged.end(), step) > 0; }
+  void AddCompassMarker(PointMaker* /*marker*/) override {}
+  void ShowBoxingButton(bool /*boxing*/) override {}
+  void ClearSpeedBooster() override {}
+
+  ::LevelConfig config;
+  std::vector<int> staged;
+  std::vector<int> played;
+};
 
 class CameraDirectorTest : public testkit::SmallWorld {
  protected:
   void SetUp() override {
-    tutorials = eng.scene().CreateGameObject("TutorialController")->AddComponent<TutorialController>();
     cam = eng.scene().CreateGameObject("Main Camera")->AddComponent<CameraController>();
     CameraController::PathToCam straight;
     straight.start_pos = {0, 2, 0};
@@ -27,7 +47,7 @@ class CameraDirectorTest : public testkit::SmallWorld {
   }
   glm::vec3 Position() const { return cam->transform()->localPosition(); }
 
-  TutorialController* tutorials = nullptr;
+  ReviewFlow flow;
   CameraController* cam = nullptr;
 };
 
@@ -74,31 +94,35 @@ TEST_F(CameraDirectorTest, ALaunchIntoAReviewLevelFliesUntilTheReviewIsStaged) {
     cam->isDoAnim = true;
     cam->DoAnimInWaitingScene();
     eng.StepFrames(2);
-    EXPECT_EQ(tutorials->playCount(), 0) << level;
+    EXPECT_TRUE(flow.played.empty()) << level;
     EXPECT_GT(Position().x, 0.0f) << "level " << level << ": the waiting scene must not stand still";
     cam->StopAnim();
   }
   // Once the review exists it takes the first 0.1 s of the launch instead of a flight.
-  int built = 0;
-  tutorials->Tutorial_05 = [&built](engine::Scene& scene) {
-    ++built;
-    return scene.CreateGameObject("Tutorial_05");
-  };
+  flow.staged = {5};
   PlayerData::Instance()->CurrentLevel(7);
   cam->transform()->SetLocalPosition({-1, 0, 0});
   cam->DoAnimInWaitingScene();
   eng.StepFrames(2);
-  EXPECT_EQ(built, 0);
+  EXPECT_TRUE(flow.played.empty());
   Seconds(0.1f);
-  EXPECT_EQ(built, 1);
-  EXPECT_EQ(tutorials->lastPlayed(), 5);
+  EXPECT_EQ(flow.played, std::vector<int>{5});
   EXPECT_EQ(Position(), glm::vec3(-1, 0, 0));
   // Past the launch window the same level flies.
   Seconds(1.0f);
   cam->DoAnimInWaitingScene();
   eng.StepFrames(2);
-  EXPECT_EQ(built, 1);
+  EXPECT_EQ(flow.played.size(), 1u);
   EXPECT_GT(Position().x, 0.0f);
+}
+
+TEST(TutorialStepsTest, TheReviewsAreStagedOnlyOnceTheirScenesExist) {
+  engine::Engine eng(testkit::HeadlessOptions(3));
+  auto* tutorials = eng.scene().CreateGameObject("TutorialController")->AddComponent<TutorialController>();
+  for (int step : {1, 2}) EXPECT_TRUE(tutorials->IsStaged(step)) << step;
+  for (int step : {3, 4, 5, 6, 7, 9}) EXPECT_FALSE(tutorials->IsStaged(step)) << step;
+  tutorials->Tutorial_05 = [](engine::Scene& scene) { return scene.CreateGameObject("Tutorial_05"); };
+  EXPECT_TRUE(tutorials->IsStaged(5));
 }
 
 }  // namespace
