@@ -735,7 +735,7 @@ void GameManager::LoadConfig() {
       auto* blue = dynamic_cast<Blue*>(m);
       if (!blue || blue->_TYPE != MONSTER_TYPE::BLUE) continue;
       blue->gameObject()->SetActive(false);
-      if (map) blue->transform()->SetPosition(map->GetBluePositionInARoom(18));
+      if (auto at = map ? map->GetBluePositionInARoom(18) : std::nullopt) blue->transform()->SetPosition(*at);
       blue->gameObject()->SetActive(true);
       blue->isInCage = true;
       break;

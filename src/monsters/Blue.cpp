@@ -120,7 +120,7 @@ bool Blue::ReloadSpawnPosition() {
     return false;
   }
   CurrentRoom = *room;
-  PlaceAt(map->GetBluePositionInARoom(CurrentRoom.Id_Room));
+  if (auto at = map->GetBluePositionInARoom(CurrentRoom.Id_Room)) PlaceAt(*at);
   LoadPositionBaseOnIronCage();
   return true;
 }
@@ -130,7 +130,11 @@ void Blue::LoadPositionBaseOnIronCage() {
   IGameFlow* game = IGameFlow::Current();
   const LevelConfig::Iron_Door_Data* d = game ? game->NextIronDoorForBlue() : nullptr;
   if (!d || d->numberBlue <= 0) return;
-  if (MapController* map = MapController::Existing()) PlaceAt(map->GetBluePositionInARoom(d->idRoom));
+  // A door room not in play gives no position: the Blue keeps its room's spot, outside a cage.
+  MapController* map = MapController::Existing();
+  const auto at = map ? map->GetBluePositionInARoom(d->idRoom) : std::nullopt;
+  if (!at) return;
+  PlaceAt(*at);
   isInCage = true;
 }
 
@@ -142,7 +146,9 @@ void Blue::ReloadCheckPosition() {
 }
 
 void Blue::ReloadCheckPositionByRoom(int RoomId) {
-  if (MapController* map = MapController::Existing()) TargetPosition = map->GetBluePositionInARoom(RoomId);
+  if (MapController* map = MapController::Existing()) {
+    if (auto at = map->GetBluePositionInARoom(RoomId)) TargetPosition = *at;
+  }
 }
 
 void Blue::ChangeSkinByType(MONSTER_TYPE type) {

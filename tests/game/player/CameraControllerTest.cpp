@@ -28,6 +28,8 @@ class ReviewFlow : public IGameFlow {
   void AddCompassMarker(PointMaker* /*marker*/) override {}
   void ShowBoxingButton(bool /*boxing*/) override {}
   void ClearSpeedBooster() override {}
+  const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() override { return nullptr; }
+  void HideMinigamePanel() override {}
 
   ::LevelConfig config;
   std::vector<int> staged;
