@@ -125,6 +125,8 @@ TEST(ErrorReplayTest, AnErrorWritesTheSessionsReplayIntoTheDataFolder) {
     host.Step(20);
     engine::Log::Error("a later test error after 40 frames");
     host.Step(20);
+    // One more the rewrite pacing has not written yet: the end of the session writes it.
+    engine::Log::Error("a test error after 60 frames");
   }
   std::vector<std::filesystem::path> found;
   for (const auto& e : std::filesystem::directory_iterator(replays)) found.push_back(e.path());
