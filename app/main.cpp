@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "src/debug/AutoPlayer.h"
 #include "src/game/CommandLine.h"
 #include "src/game/Launcher.h"
-#include "src/debug/AutoPlayer.h"
 #include "src/tools/Sim.h"
 #include "src/tools/Tools.h"
 #ifdef HB_DEV_TOOLS

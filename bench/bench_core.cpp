@@ -1,9 +1,9 @@
 // Engine core and game core throughput: idle components, tweens, event raises, headless boot.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include "engine/scene/Engine.h"
 #include "src/core/EventHandler.h"
-#include <filesystem>
 
 #include "src/game/GameHost.h"
 

@@ -17,7 +17,6 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
 
-
 namespace {
 
 struct LevelWithPanel {

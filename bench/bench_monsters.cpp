@@ -19,7 +19,6 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
 
-
 namespace {
 
 // Level 20: all twenty rooms; its monsters are replaced by two of each body.

@@ -308,7 +308,8 @@ BENCHMARK(BM_NavBlockersLevelStart)->Unit(benchmark::kMicrosecond);
 void BM_NavPathRandomPairsClosedDoors(benchmark::State& state) {
   CutArena& cut = TheCutArena();
   const bool closeHalf = state.range(0) != 0;
-  for (size_t i = 0; i < cut.blockers.size(); ++i) cut.mesh.SetBlockerClosed(cut.blockers[i], closeHalf && i % 2 == 0);
+  for (size_t i = 0; i < cut.blockers.size(); ++i)
+    cut.mesh.SetBlockerClosed(cut.blockers[i], closeHalf && i % 2 == 0);
   engine::Random random(7);
   std::vector<glm::vec3> points(2048);
   for (auto& p : points) cut.mesh.RandomPoint(random, p);
@@ -328,7 +329,8 @@ void BM_NavPathRandomPairsClosedDoors(benchmark::State& state) {
   }
   for (auto id : cut.blockers) cut.mesh.SetBlockerClosed(id, false);
   ReportPercentiles(state, micros);
-  state.counters["complete_share"] = queries ? static_cast<double>(complete) / static_cast<double>(queries) : 0.0;
+  state.counters["complete_share"] =
+      queries ? static_cast<double>(complete) / static_cast<double>(queries) : 0.0;
 }
 BENCHMARK(BM_NavPathRandomPairsClosedDoors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -13,12 +13,12 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
-#include "src/art/GameTextures.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Engine.h"
+#include "src/art/GameTextures.h"
 
 namespace engine {
 namespace {

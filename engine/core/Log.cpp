@@ -6,8 +6,8 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -37,8 +37,9 @@ LogState& State() {
   return state;
 }
 
-constexpr std::string_view kCategoryNames[] = {"general", "scene", "render",   "audio", "physics", "nav", "input",
-                                               "ui",      "game",  "world",    "player", "services", "bot"};
+constexpr std::string_view kCategoryNames[] = {"general", "scene",    "render", "audio", "physics",
+                                               "nav",     "input",    "ui",     "game",  "world",
+                                               "player",  "services", "bot"};
 static_assert(std::size(kCategoryNames) == static_cast<size_t>(LogCategory::Count));
 
 // One bit per category; read on every Debug call, so it is a plain atomic, not under the mutex.
@@ -54,10 +55,14 @@ void ReadDebugEnvironmentOnce() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+      return spdlog::level::debug;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -107,7 +112,8 @@ bool Log::EnableDebug(std::string_view categories) {
     }
     if (!found) {
       ok = false;
-      Warning("Unknown log category \"" + std::string(name) + "\" (known: all, general, scene, render, audio, "
+      Warning("Unknown log category \"" + std::string(name) +
+              "\" (known: all, general, scene, render, audio, "
               "physics, nav, input, ui, game, world, player, services, bot).");
     }
   }

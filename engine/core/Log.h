@@ -11,7 +11,22 @@ namespace engine {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 /// The subsystem a line comes from; debug output is switched on per category.
-enum class LogCategory { General, Scene, Render, Audio, Physics, Nav, Input, UI, Game, World, Player, Services, Bot, Count };
+enum class LogCategory {
+  General,
+  Scene,
+  Render,
+  Audio,
+  Physics,
+  Nav,
+  Input,
+  UI,
+  Game,
+  World,
+  Player,
+  Services,
+  Bot,
+  Count
+};
 
 /// The engine's log. Lines go to stderr and, once OpenFile() succeeded, to a file.
 /// Thread-safe: the remote-configuration worker may log.

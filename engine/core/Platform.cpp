@@ -45,7 +45,8 @@ std::vector<std::filesystem::path> ContentCandidates() {
   // Only a binary that lives in its build tree may use the sources it was built from.
   const std::string exeText = exe.lexically_normal().string();
   const std::string buildText = fs::path(HB_BUILD_DIR).lexically_normal().string();
-  if (!exe.empty() && exeText.rfind(buildText + "/", 0) == 0) out.push_back(fs::path(HB_SOURCE_DIR) / "content");
+  if (!exe.empty() && exeText.rfind(buildText + "/", 0) == 0)
+    out.push_back(fs::path(HB_SOURCE_DIR) / "content");
 #endif
   return out;
 }

@@ -1,4 +1,5 @@
-// Application facts and small platform services with local defaults: version, data directory, haptics, app launch.
+// Application facts and small platform services with local defaults: version, data directory, haptics, app
+// launch.
 #pragma once
 #include <string>
 

@@ -46,9 +46,13 @@ void Prefs::Load() {
   if (path_.empty()) return;
   std::string text, error;
   switch (ReadRegularFile(path_, FileLimits::kPrefs, "preferences file", text, error)) {
-    case ReadStatus::Missing: return;
-    case ReadStatus::Refused: SetAside(error); return;
-    case ReadStatus::Ok: break;
+    case ReadStatus::Missing:
+      return;
+    case ReadStatus::Refused:
+      SetAside(error);
+      return;
+    case ReadStatus::Ok:
+      break;
   }
   if (!JsonDepthWithin(text)) {
     SetAside("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -66,10 +70,11 @@ void Prefs::Load() {
         for (auto& [k, v] : value.items()) {
           if (!v.is_number()) throw std::runtime_error("\"ints\"." + k + " is not a number");
           // Integers in range only: a double such as 1e300 would convert with undefined behaviour.
-          const bool fits = v.is_number_integer()
-                                ? (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
-                                                          : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
-                                : false;
+          const bool fits =
+              v.is_number_integer()
+                  ? (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                            : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
+                  : false;
           if (fits) {
             ints[k] = static_cast<int>(v.get<int64_t>());
           } else {
@@ -90,7 +95,8 @@ void Prefs::Load() {
     strings_ = std::move(strings);
     otherMembers_ = std::move(others);
     for (const std::string& bad : outOfRange) {
-      Log::Warning("Preferences file " + path_ + ": " + bad + " is not a whole number in the int range; using the default.");
+      Log::Warning("Preferences file " + path_ + ": " + bad +
+                   " is not a whole number in the int range; using the default.");
     }
   } catch (const std::exception& e) {
     SetAside(e.what());
@@ -110,9 +116,10 @@ void Prefs::SetAside(const std::string& why) {
     setAsidePath_ = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
   fs::rename(path_, setAsidePath_, ec);
   if (ec) setAsidePath_.clear();
-  Log::Warning("Preferences file " + path_ + " is damaged (" + why + "); " +
-               (setAsidePath_.empty() ? std::string("could not move it aside") : "moved it to " + setAsidePath_) +
-               "; starting on defaults.");
+  Log::Warning(
+      "Preferences file " + path_ + " is damaged (" + why + "); " +
+      (setAsidePath_.empty() ? std::string("could not move it aside") : "moved it to " + setAsidePath_) +
+      "; starting on defaults.");
   ints_.clear();
   strings_.clear();
   otherMembers_.clear();
@@ -131,7 +138,8 @@ void Prefs::Save() {
   std::string error;
   const bool ok = ReplaceFile(path_, text, error);
   if (!ok && !writeFailed_) {
-    Log::Warning("Cannot write preferences to " + path_ + " (" + error + "); changes are kept in memory for this run.");
+    Log::Warning("Cannot write preferences to " + path_ + " (" + error +
+                 "); changes are kept in memory for this run.");
   }
   writeFailed_ = writeFailed_ || !ok;
 }

@@ -14,8 +14,8 @@ std::string TypeName(const std::type_info& type) {
   std::string name = type.name();
 #if defined(__GNUG__)
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   if (status == 0 && demangled) name = demangled.get();
 #endif
   if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);

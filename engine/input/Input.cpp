@@ -107,7 +107,8 @@ void Input::OnGamepadAxis(GamepadAxis axis, float value) {
 }
 
 void Input::OnGamepadButton(GamepadButton button, bool down) {
-  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::Button, static_cast<uint8_t>(button), down, 0, 0.0f, 0.0f});
+  if (tap_)
+    tap_->OnRawEvent({RawInputEvent::Kind::Button, static_cast<uint8_t>(button), down, 0, 0.0f, 0.0f});
   if (static_cast<int>(button) >= kGamepadButtonCount) return;
   pending_.push_back({EventType::Button, down, static_cast<uint8_t>(button), 0, {}});
 }
@@ -124,7 +125,9 @@ void Input::OnFocusLost() {
 }
 
 void Input::SetScreenSize(int width, int height) {
-  if (tap_) tap_->OnRawEvent({RawInputEvent::Kind::ScreenSize, 0, false, 0, static_cast<float>(width), static_cast<float>(height)});
+  if (tap_)
+    tap_->OnRawEvent({RawInputEvent::Kind::ScreenSize, 0, false, 0, static_cast<float>(width),
+                      static_cast<float>(height)});
   if (width < 1 || height < 1) {
     Log::Error("Input: refused screen size " + std::to_string(width) + "x" + std::to_string(height) +
                " (both sides must be at least 1 pixel).");
@@ -136,15 +139,33 @@ void Input::SetScreenSize(int width, int height) {
 void Input::Feed(const RawInputEvent& e) {
   using K = RawInputEvent::Kind;
   switch (e.kind) {
-    case K::PointerDown: OnPointerDown(e.id, {e.x, e.y}); break;
-    case K::PointerMove: OnPointerMove(e.id, {e.x, e.y}); break;
-    case K::PointerUp: OnPointerUp(e.id, {e.x, e.y}); break;
-    case K::Key: OnKey(static_cast<Key>(e.code), e.down); break;
-    case K::Axis: OnGamepadAxis(static_cast<GamepadAxis>(e.code), e.x); break;
-    case K::Button: OnGamepadButton(static_cast<GamepadButton>(e.code), e.down); break;
-    case K::Connect: OnGamepadConnected(e.down); break;
-    case K::FocusLost: OnFocusLost(); break;
-    case K::ScreenSize: SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+    case K::PointerDown:
+      OnPointerDown(e.id, {e.x, e.y});
+      break;
+    case K::PointerMove:
+      OnPointerMove(e.id, {e.x, e.y});
+      break;
+    case K::PointerUp:
+      OnPointerUp(e.id, {e.x, e.y});
+      break;
+    case K::Key:
+      OnKey(static_cast<Key>(e.code), e.down);
+      break;
+    case K::Axis:
+      OnGamepadAxis(static_cast<GamepadAxis>(e.code), e.x);
+      break;
+    case K::Button:
+      OnGamepadButton(static_cast<GamepadButton>(e.code), e.down);
+      break;
+    case K::Connect:
+      OnGamepadConnected(e.down);
+      break;
+    case K::FocusLost:
+      OnFocusLost();
+      break;
+    case K::ScreenSize:
+      SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
+      break;
   }
 }
 

@@ -128,8 +128,9 @@ std::string ValidateTile(const unsigned char* data, size_t size) {
   std::memcpy(&h, data, sizeof h);
   if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a Detour tile";
   constexpr int kMaxCount = 1 << 20;
-  const int counts[] = {h.polyCount,      h.vertCount,   h.maxLinkCount,    h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount, h.offMeshBase};
+  const int counts[] = {h.polyCount,       h.vertCount,       h.maxLinkCount,
+                        h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                        h.bvNodeCount,     h.offMeshConCount, h.offMeshBase};
   for (int c : counts) {
     if (c < 0 || c > kMaxCount) return "a tile count is out of range";
   }
@@ -141,8 +142,8 @@ std::string ValidateTile(const unsigned char* data, size_t size) {
     if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k]) || h.bmin[k] > h.bmax[k])
       return "the tile's bounds are not finite";
   }
-  if (!std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
-      !std::isfinite(h.walkableClimb))
+  if (!std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) ||
+      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
     return "the tile's agent values are not finite";
 
   // Sections in Detour's order, each padded to 4 bytes.
@@ -156,8 +157,8 @@ std::string ValidateTile(const unsigned char* data, size_t size) {
   const int64_t detailTriBytes = align(int64_t{4} * h.detailTriCount);
   const int64_t bvBytes = align(int64_t{sizeof(dtBVNode)} * h.bvNodeCount);
   const int64_t offMeshBytes = align(int64_t{sizeof(dtOffMeshConnection)} * h.offMeshConCount);
-  const int64_t total = headerBytes + vertsBytes + polysBytes + linksBytes + detailMeshBytes + detailVertBytes +
-                        detailTriBytes + bvBytes + offMeshBytes;
+  const int64_t total = headerBytes + vertsBytes + polysBytes + linksBytes + detailMeshBytes +
+                        detailVertBytes + detailTriBytes + bvBytes + offMeshBytes;
   if (total != static_cast<int64_t>(size)) return "the tile's size does not match its counts";
 
   const unsigned char* p = data + headerBytes;
@@ -198,12 +199,14 @@ std::string ValidateTile(const unsigned char* data, size_t size) {
   for (int i = 0; i < h.detailMeshCount; ++i) {
     const dtPolyDetail& d = details[static_cast<size_t>(i)];
     const int polyVerts = polys[static_cast<size_t>(i)].vertCount;
-    if (int64_t{d.vertBase} + d.vertCount > h.detailVertCount || int64_t{d.triBase} + d.triCount > h.detailTriCount)
+    if (int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
+        int64_t{d.triBase} + d.triCount > h.detailTriCount)
       return "detail mesh " + std::to_string(i) + " reaches past the detail data";
     for (int t = 0; t < d.triCount; ++t) {
       const unsigned char* tri = tris + 4 * (size_t{d.triBase} + static_cast<size_t>(t));
       for (int k = 0; k < 3; ++k) {
-        if (tri[k] >= polyVerts + d.vertCount) return "detail mesh " + std::to_string(i) + " names a missing vertex";
+        if (tri[k] >= polyVerts + d.vertCount)
+          return "detail mesh " + std::to_string(i) + " names a missing vertex";
       }
     }
   }
@@ -223,7 +226,6 @@ std::string ValidateTile(const unsigned char* data, size_t size) {
   }
   return {};
 }
-
 
 }  // namespace
 
@@ -872,13 +874,15 @@ bool NavMesh::LoadOrBuild(const NavGeometry& geometry, const NavBuildSettings& s
         impl_->fromCache = true;
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        Log::Info("navmesh: loaded " + std::to_string(polygonCount()) + " polygons from " + path + " in " + Ms(ms));
+        Log::Info("navmesh: loaded " + std::to_string(polygonCount()) + " polygons from " + path + " in " +
+                  Ms(ms));
         return true;
       }
       why = "it holds another mesh";
     }
   }
-  if (read != ReadStatus::Missing) Log::Warning("navmesh: cache file " + path + " is unusable (" + why + "); rebuilding");
+  if (read != ReadStatus::Missing)
+    Log::Warning("navmesh: cache file " + path + " is unusable (" + why + "); rebuilding");
 
   if (!Build(geometry, settings)) return false;
 
@@ -1149,7 +1153,8 @@ bool NavMesh::IsClosedAt(const glm::vec3& p, float searchRadius) const {
   dtPolyRef ref = 0;
   glm::vec3 nearest(0.0f);
   const glm::vec3 extents(searchRadius);
-  if (dtStatusFailed(m.query->findNearestPoly(Ptr(p), Ptr(extents), &m.anyFilter, &ref, Ptr(nearest))) || ref == 0)
+  if (dtStatusFailed(m.query->findNearestPoly(Ptr(p), Ptr(extents), &m.anyFilter, &ref, Ptr(nearest))) ||
+      ref == 0)
     return false;
   return m.Closed(ref);
 }

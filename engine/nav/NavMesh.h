@@ -97,8 +97,9 @@ struct NavRaycastHit {
 /// locating, surface moves, random points, ray casts); opening it gives them back. Two blockers over
 /// one place both have to open. Blockers belong to the scene, not to the mesh data: they outlive
 /// Build, Deserialize and Clear and are laid on each new mesh. Opening and closing costs a pass over
-/// the blocker's own polygons and allocates nothing. Heights on the mesh lie up to one cellHeight above the geometry (Recast rounds
-/// surfaces up to its voxel grid); NavMeshAgent::baseOffset places a body relative to them.
+/// the blocker's own polygons and allocates nothing. Heights on the mesh lie up to one cellHeight above the
+/// geometry (Recast rounds surfaces up to its voxel grid); NavMeshAgent::baseOffset places a body relative to
+/// them.
 class NavMesh {
  public:
   /// Points farther than this from the mesh (box half-size, world units) count as off the mesh.

@@ -10,9 +10,9 @@
 namespace engine {
 
 /// Moves its object over the engine's NavMesh (engine().Get<NavMesh>(), the host's one mesh; an
-/// engine without one leaves the agent off-mesh until one is provided). Each LateUpdate (after every Update, routine and tween of the
-/// frame, so a destination set in Update takes effect that frame) it advances by the frame's game
-/// time and writes the world position (mesh point + baseOffset up) and, while moving, the yaw.
+/// engine without one leaves the agent off-mesh until one is provided). Each LateUpdate (after every Update,
+/// routine and tween of the frame, so a destination set in Update takes effect that frame) it advances by the
+/// frame's game time and writes the world position (mesh point + baseOffset up) and, while moving, the yaw.
 /// Code that moves the transform meanwhile teleports the agent there (its path is dropped).
 /// Disabling the component, or deactivating its object, switches the agent off; enabling switches
 /// it on where the transform stands.

@@ -46,7 +46,8 @@ void NavMeshObstacle::Close() {
   const Transform* t = transform();
   glm::vec3 lo(1e30f), hi(-1e30f);
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner = center_ + 0.5f * size_ * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const glm::vec3 corner =
+        center_ + 0.5f * size_ * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
     const glm::vec3 p = t->TransformPoint(corner);
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);

@@ -12,7 +12,7 @@
 namespace engine::bullet_memory {
 namespace {
 
-constexpr int kClasses = 9;                 // 32 bytes .. 8 KiB
+constexpr int kClasses = 9;  // 32 bytes .. 8 KiB
 constexpr std::size_t kSmallest = 32;
 constexpr std::size_t kHeader = 16;         // keeps the block 16-byte aligned
 constexpr std::uint32_t kLarge = kClasses;  // class tag of a block that goes straight to the system

@@ -266,7 +266,9 @@ Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedR
 // --- Lifetime -------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
-    : engine_(engine), settings_(settings), impl_((bullet_memory::Install(), std::make_unique<WorldState>())) {
+    : engine_(engine),
+      settings_(settings),
+      impl_((bullet_memory::Install(), std::make_unique<WorldState>())) {
   if (!(settings_.fixedTimeStep > 0) || !std::isfinite(settings_.fixedTimeStep)) {
     Log::Error("PhysicsWorld: fixed time step must be positive; using 1/60 s.");
     settings_.fixedTimeStep = 1.0f / 60.0f;

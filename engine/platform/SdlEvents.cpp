@@ -16,70 +16,140 @@ namespace engine {
 namespace {
 
 Key MapKey(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
     return static_cast<Key>(static_cast<int>(Key::Alpha1) + (sc - SDL_SCANCODE_1));
   if (sc == SDL_SCANCODE_0) return Key::Alpha0;
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
   switch (sc) {
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_MINUS: return Key::Minus;
-    case SDL_SCANCODE_EQUALS: return Key::Equals;
-    case SDL_SCANCODE_COMMA: return Key::Comma;
-    case SDL_SCANCODE_PERIOD: return Key::Period;
-    case SDL_SCANCODE_SLASH: return Key::Slash;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightCtrl;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    case SDL_SCANCODE_MINUS:
+      return Key::Minus;
+    case SDL_SCANCODE_EQUALS:
+      return Key::Equals;
+    case SDL_SCANCODE_COMMA:
+      return Key::Comma;
+    case SDL_SCANCODE_PERIOD:
+      return Key::Period;
+    case SDL_SCANCODE_SLASH:
+      return Key::Slash;
+    case SDL_SCANCODE_GRAVE:
+      return Key::Backquote;
+    default:
+      return Key::Unknown;
   }
 }
 
 bool MapButton(Uint8 b, GamepadButton& out) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_GUIDE: out = GamepadButton::Guide; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStick; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStick; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DpadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DpadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DpadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DpadRight; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+      out = GamepadButton::South;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      out = GamepadButton::East;
+      return true;
+    case SDL_CONTROLLER_BUTTON_X:
+      out = GamepadButton::West;
+      return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+      out = GamepadButton::North;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      out = GamepadButton::LeftShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      out = GamepadButton::RightShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      out = GamepadButton::Back;
+      return true;
+    case SDL_CONTROLLER_BUTTON_START:
+      out = GamepadButton::Start;
+      return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      out = GamepadButton::Guide;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      out = GamepadButton::LeftStick;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      out = GamepadButton::RightStick;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      out = GamepadButton::DpadUp;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      out = GamepadButton::DpadDown;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      out = GamepadButton::DpadLeft;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      out = GamepadButton::DpadRight;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool MapAxis(Uint8 a, GamepadAxis& out, float& sign) {
   sign = 1.0f;
   switch (a) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
-    case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; sign = -1.0f; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; sign = -1.0f; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; return true;
-    default: return false;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      out = GamepadAxis::LeftX;
+      return true;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      out = GamepadAxis::LeftY;
+      sign = -1.0f;
+      return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      out = GamepadAxis::RightX;
+      return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      out = GamepadAxis::RightY;
+      sign = -1.0f;
+      return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      out = GamepadAxis::LeftTrigger;
+      return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      out = GamepadAxis::RightTrigger;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -143,7 +213,8 @@ SdlEvents::~SdlEvents() {
 void SdlEvents::Pump(Input& input) {
   Impl& s = *impl_;
   const glm::ivec2 drawable = s.window.DrawableSize();
-  if (drawable.x > 0 && drawable.y > 0 && drawable != input.screenSize()) input.SetScreenSize(drawable.x, drawable.y);
+  if (drawable.x > 0 && drawable.y > 0 && drawable != input.screenSize())
+    input.SetScreenSize(drawable.x, drawable.y);
   s.events.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) s.events.push_back(e);
@@ -161,7 +232,9 @@ void SdlEvents::Impl::Handle(Input& input, const SDL_Event& e, glm::ivec2 drawab
   const bool pointerToTap = s.tap && s.tap->WantsPointer();
   const bool keysToTap = s.tap && (s.tap->WantsKeyboard() || s.tap->Keeps(e));
   switch (e.type) {
-    case SDL_QUIT: s.engine.Quit(); break;
+    case SDL_QUIT:
+      s.engine.Quit();
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.OnFocusLost();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
@@ -182,7 +255,8 @@ void SdlEvents::Impl::Handle(Input& input, const SDL_Event& e, glm::ivec2 drawab
       s.mouseKept = pointerToTap;
       if (s.mouseKept) break;
       s.mouseDown = true;
-      input.OnPointerDown(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      input.OnPointerDown(Input::kMousePointerId,
+                          s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -191,11 +265,13 @@ void SdlEvents::Impl::Handle(Input& input, const SDL_Event& e, glm::ivec2 drawab
         break;
       }
       s.mouseDown = false;
-      input.OnPointerUp(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      input.OnPointerUp(Input::kMousePointerId,
+                        s.Pixels(input, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || s.mouseKept) break;
-      input.OnPointerMove(Input::kMousePointerId, s.Pixels(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      input.OnPointerMove(Input::kMousePointerId,
+                          s.Pixels(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -233,7 +309,8 @@ void SdlEvents::Impl::Handle(Input& input, const SDL_Event& e, glm::ivec2 drawab
     case SDL_CONTROLLERAXISMOTION: {
       GamepadAxis axis;
       float sign;
-      if (MapAxis(e.caxis.axis, axis, sign)) input.OnGamepadAxis(axis, sign * static_cast<float>(e.caxis.value) / 32767.0f);
+      if (MapAxis(e.caxis.axis, axis, sign))
+        input.OnGamepadAxis(axis, sign * static_cast<float>(e.caxis.value) / 32767.0f);
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -242,7 +319,8 @@ void SdlEvents::Impl::Handle(Input& input, const SDL_Event& e, glm::ivec2 drawab
       if (MapButton(e.cbutton.button, b)) input.OnGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -27,7 +27,9 @@ class Animator : public Component {
   bool HasState(const std::string& name) const { return Find(name) != nullptr; }
   /// Starts `name` from its beginning; returns false (and changes nothing) when there is no such state.
   bool Play(const std::string& name);
-  const std::string& currentState() const { return current_ < 0 ? kNone : states_[static_cast<size_t>(current_)].name; }
+  const std::string& currentState() const {
+    return current_ < 0 ? kNone : states_[static_cast<size_t>(current_)].name;
+  }
   bool IsPlaying(const std::string& name) const { return currentState() == name; }
   /// 0 at the start of the clip, 1 at its end (loops wrap back to 0).
   float normalizedTime() const;

@@ -34,9 +34,9 @@ class System {
 };
 
 struct EngineOptions {
-  bool headless = true;        ///< virtual clock, no window, null backends
-  uint64_t seed = 0;           ///< random seed; 0 picks one from the clock
-  std::string dataDirectory;   ///< empty: keep saved data in memory
+  bool headless = true;       ///< virtual clock, no window, null backends
+  uint64_t seed = 0;          ///< random seed; 0 picks one from the clock
+  std::string dataDirectory;  ///< empty: keep saved data in memory
   std::string prefsFileName = "prefs.json";
 };
 

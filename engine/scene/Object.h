@@ -33,7 +33,8 @@ class Weak {
   Weak(T* object) { Reset(object); }  // NOLINT(google-explicit-constructor): used like a pointer
   void Reset(T* object = nullptr) {
     ptr_ = object;
-    token_ = object ? std::weak_ptr<bool>(static_cast<const Object*>(object)->aliveToken()) : std::weak_ptr<bool>();
+    token_ = object ? std::weak_ptr<bool>(static_cast<const Object*>(object)->aliveToken())
+                    : std::weak_ptr<bool>();
   }
   T* get() const {
     if (!ptr_) return nullptr;

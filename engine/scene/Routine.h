@@ -17,10 +17,10 @@ enum class Clock { Game, Real };
 /// What a suspended routine waits for.
 struct RoutineWait {
   enum class Kind { None, NextFrame, GameSeconds, RealSeconds, Until, Child } kind = Kind::None;
-  double wakeAt = 0;                   // for the two timed kinds
-  uint64_t frameSuspended = 0;         // never resumes in the frame it suspended in
-  std::function<bool()> predicate;     // for Until
-  uint64_t childId = 0;                // for Child
+  double wakeAt = 0;                // for the two timed kinds
+  uint64_t frameSuspended = 0;      // never resumes in the frame it suspended in
+  std::function<bool()> predicate;  // for Until
+  uint64_t childId = 0;             // for Child
 };
 
 /// The coroutine type of a timed routine. Write a member function returning Routine and
@@ -88,7 +88,9 @@ struct WaitAwaiter {
 /// Waits `seconds` of game time (stands still while timeScale is 0). Wait(0) waits one frame.
 inline detail::WaitAwaiter Wait(float seconds) { return {RoutineWait::Kind::GameSeconds, seconds, {}}; }
 /// Waits `seconds` of real, unscaled time.
-inline detail::WaitAwaiter WaitRealtime(float seconds) { return {RoutineWait::Kind::RealSeconds, seconds, {}}; }
+inline detail::WaitAwaiter WaitRealtime(float seconds) {
+  return {RoutineWait::Kind::RealSeconds, seconds, {}};
+}
 /// Resumes on the next frame.
 inline detail::WaitAwaiter NextFrame() { return {RoutineWait::Kind::NextFrame, 0, {}}; }
 /// Resumes on the first later frame on which `predicate` is true.

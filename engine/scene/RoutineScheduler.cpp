@@ -149,11 +149,16 @@ bool RoutineScheduler::Ready(const Entry& e) const {
   if (time_.frameCount <= w.frameSuspended) return false;
   switch (w.kind) {
     case RoutineWait::Kind::None:
-    case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameSeconds: return time_.time + kWakeEpsilon >= w.wakeAt;
-    case RoutineWait::Kind::RealSeconds: return time_.unscaledTime + kWakeEpsilon >= w.wakeAt;
-    case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
-    case RoutineWait::Kind::Child: return false;
+    case RoutineWait::Kind::NextFrame:
+      return true;
+    case RoutineWait::Kind::GameSeconds:
+      return time_.time + kWakeEpsilon >= w.wakeAt;
+    case RoutineWait::Kind::RealSeconds:
+      return time_.unscaledTime + kWakeEpsilon >= w.wakeAt;
+    case RoutineWait::Kind::Until:
+      return !w.predicate || w.predicate();
+    case RoutineWait::Kind::Child:
+      return false;
   }
   return false;
 }

@@ -192,7 +192,8 @@ void Scene::RunUpdate() {
   const size_t n = updateList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
-    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+      continue;
     c->Update();
     if (c->skipUpdate_ && updateList_[i] == c) {
       updateList_[i] = nullptr;
@@ -205,7 +206,8 @@ void Scene::RunLateUpdate() {
   const size_t n = lateUpdateList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = lateUpdateList_[i];
-    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+      continue;
     c->LateUpdate();
     if (c->skipLateUpdate_ && lateUpdateList_[i] == c) {
       lateUpdateList_[i] = nullptr;

@@ -51,7 +51,8 @@ bool Timers::IsPending(TimerHandle handle) const {
 }
 
 size_t Timers::count() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return e.id != 0; }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return e.id != 0; }));
 }
 
 void Timers::Tick() {

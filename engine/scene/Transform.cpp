@@ -52,7 +52,9 @@ glm::quat Transform::rotation() const {
   return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

@@ -15,23 +15,37 @@ float Evaluate(Ease ease, float t) {
   constexpr float pi = std::numbers::pi_v<float>;
   constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case Ease::InSine: return 1 - std::cos(t * pi / 2);
-    case Ease::OutSine: return std::sin(t * pi / 2);
-    case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
-    case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InSine:
+      return 1 - std::cos(t * pi / 2);
+    case Ease::OutSine:
+      return std::sin(t * pi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(pi * t) - 1) / 2;
+    case Ease::InExpo:
+      return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo:
+      return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
       if (t == 0 || t == 1) return t;
       return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-    case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+    case Ease::InBack:
+      return c3 * t * t * t - c1 * t * t;
+    case Ease::OutBack:
+      return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
     case Ease::InOutBack:
       return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                       : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
@@ -160,15 +174,15 @@ TweenRef TweenManager::Float(float* value, float end, float duration) {
 TweenRef TweenManager::Vec2(std::function<glm::vec2()> getter, std::function<void(const glm::vec2&)> setter,
                             const glm::vec2& end, float duration, const void* target) {
   return To([g = std::move(getter)] { return glm::vec4(g(), 0, 0); },
-            [st = std::move(setter)](const glm::vec4& v) { st(glm::vec2(v)); }, glm::vec4(end, 0, 0), duration,
-            2, target);
+            [st = std::move(setter)](const glm::vec4& v) { st(glm::vec2(v)); }, glm::vec4(end, 0, 0),
+            duration, 2, target);
 }
 
 TweenRef TweenManager::Vec3(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
                             const glm::vec3& end, float duration, const void* target) {
   return To([g = std::move(getter)] { return glm::vec4(g(), 0); },
-            [st = std::move(setter)](const glm::vec4& v) { st(glm::vec3(v)); }, glm::vec4(end, 0), duration, 3,
-            target);
+            [st = std::move(setter)](const glm::vec4& v) { st(glm::vec3(v)); }, glm::vec4(end, 0), duration,
+            3, target);
 }
 
 TweenRef TweenManager::Color(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,
@@ -177,7 +191,8 @@ TweenRef TweenManager::Color(std::function<glm::vec4()> getter, std::function<vo
 }
 
 TweenRef TweenManager::Move(Transform* t, const glm::vec3& end, float duration) {
-  return Vec3([t] { return t->position(); }, [t](const glm::vec3& v) { t->SetPosition(v); }, end, duration, t);
+  return Vec3([t] { return t->position(); }, [t](const glm::vec3& v) { t->SetPosition(v); }, end, duration,
+              t);
 }
 TweenRef TweenManager::LocalMove(Transform* t, const glm::vec3& end, float duration) {
   return Vec3([t] { return t->localPosition(); }, [t](const glm::vec3& v) { t->SetLocalPosition(v); }, end,
@@ -202,8 +217,8 @@ TweenRef TweenManager::LocalMoveY(Transform* t, float endY, float duration) {
                endY, duration, t);
 }
 TweenRef TweenManager::Scale(Transform* t, const glm::vec3& end, float duration) {
-  return Vec3([t] { return t->localScale(); }, [t](const glm::vec3& v) { t->SetLocalScale(v); }, end, duration,
-              t);
+  return Vec3([t] { return t->localScale(); }, [t](const glm::vec3& v) { t->SetLocalScale(v); }, end,
+              duration, t);
 }
 
 TweenRef TweenManager::Rotate(Transform* t, const glm::vec3& endEuler, float duration, RotateMode mode) {

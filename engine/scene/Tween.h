@@ -15,8 +15,24 @@ class Time;
 class Transform;
 
 enum class Ease {
-  Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo, InBack, OutBack, InOutBack, OutBounce, OutElastic
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InBack,
+  OutBack,
+  InOutBack,
+  OutBounce,
+  OutElastic
 };
 /// Eased progress for t in [0, 1].
 float Evaluate(Ease ease, float t);
@@ -83,7 +99,8 @@ class TweenManager {
   TweenRef LocalMove(Transform* t, const glm::vec3& end, float duration);
   TweenRef MoveY(Transform* t, float endY, float duration);
   TweenRef LocalMoveY(Transform* t, float endY, float duration);
-  TweenRef Rotate(Transform* t, const glm::vec3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
+  TweenRef Rotate(Transform* t, const glm::vec3& endEuler, float duration,
+                  RotateMode mode = RotateMode::Fast);
   TweenRef LocalRotate(Transform* t, const glm::vec3& endEuler, float duration,
                        RotateMode mode = RotateMode::Fast);
   TweenRef Scale(Transform* t, const glm::vec3& end, float duration);

@@ -644,7 +644,11 @@ Image MakeAdSign() {
   Painter pt(img);
   const vec4 ink(0.1f, 0.08f, 0.04f, 1);
   pt.Fill(
-      {0, 0}, {256, 128}, [&](vec2 p) { return SdBox(p, {128, 64}, {122, 58}, 26); }, vec4(1.0f, 0.8f, 0.1f, 1));
+      {0, 0}, {256, 128},
+      [&](vec2 p) {
+        return SdBox(p, {128, 64}, {122, 58}, 26);
+      },
+      vec4(1.0f, 0.8f, 0.1f, 1));
   const vec2 play[3] = {{34, 94}, {34, 34}, {86, 64}};
   pt.Fill(
       {0, 0}, {256, 128}, [&](vec2 p) { return SdPolygon(p, play); }, ink);

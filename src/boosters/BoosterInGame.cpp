@@ -71,7 +71,8 @@ void BoosterInGame::OnEnable() {
   // One turn every 10 s, adding up: each loop continues from where the last one ended.
   spin_ = engine()
               .tweens()
-              .LocalRotate(spinner, glm::vec3(0.0f, -360.0f, 0.0f), kSpinSeconds, engine::RotateMode::FastBeyond360)
+              .LocalRotate(spinner, glm::vec3(0.0f, -360.0f, 0.0f), kSpinSeconds,
+                           engine::RotateMode::FastBeyond360)
               .SetRelative()
               .SetEase(engine::Ease::Linear)
               .SetLoops(-1, engine::LoopType::Incremental);

@@ -55,8 +55,8 @@ engine::GameObject* SpeedModel(engine::Transform* parent) {
 // A shield: a flattened disc with a raised boss.
 engine::GameObject* ShieldModel(engine::Transform* parent) {
   engine::GameObject* m = Node(parent, "MZ_Shield", glm::vec3(0));
-  Part(m->transform(), "Plate", engine::PrimitiveType::Cylinder, glm::vec3(0), {90, 0, 0}, {0.34f, 0.03f, 0.38f},
-       kShieldColor);
+  Part(m->transform(), "Plate", engine::PrimitiveType::Cylinder, glm::vec3(0), {90, 0, 0},
+       {0.34f, 0.03f, 0.38f}, kShieldColor);
   Part(m->transform(), "Boss", engine::PrimitiveType::Sphere, {0, 0, 0.03f}, glm::vec3(0), glm::vec3(0.12f),
        glm::vec4(0.9f, 0.95f, 1.0f, 1.0f));
   return m;

@@ -35,8 +35,8 @@ void BoosterZone::UpdateUI(int num2ndChance, int numSpeed, int num_Minimap) {
 }
 
 void BoosterZone::ActiveUIBooster(BOOSTER_INGAME type) {
-  engine::UIImage* fx = type == BOOSTER_INGAME::SHIELD  ? FX_Shield
-                        : type == BOOSTER_INGAME::SPEED ? FX_Speed
+  engine::UIImage* fx = type == BOOSTER_INGAME::SHIELD    ? FX_Shield
+                        : type == BOOSTER_INGAME::SPEED   ? FX_Speed
                         : type == BOOSTER_INGAME::MINIMAP ? FX_Minimap
                                                           : nullptr;
   if (!fx) return;

@@ -31,5 +31,6 @@ void EventHandler::List(EventBase* event, bool listed) {
 }
 
 bool EventHandler::HasEvent(std::string_view name) {
-  return std::any_of(Table().begin(), Table().end(), [name](const EventBase* e) { return e->name() == name; });
+  return std::any_of(Table().begin(), Table().end(),
+                     [name](const EventBase* e) { return e->name() == name; });
 }

@@ -185,12 +185,12 @@ class EventHandler {
   /// Registers `receiver->method` on `event`; the handler stays until the subscription goes.
   /// The method must accept the event's payload (C++ conversions apply).
   template <typename... Args, typename Recv, typename C, typename... P>
-    requires std::is_base_of_v<C, Recv> && std::is_invocable_v<void (C::*)(P...), Recv*, Args...>
+  requires std::is_base_of_v<C, Recv> && std::is_invocable_v<void (C::*)(P...), Recv*, Args...>
   static EventSubscription RegisterEvent(Event<Args...>& event, Recv* receiver, void (C::*method)(P...)) {
     return Add(event, BoundAction<Args...>::Make(receiver, method));
   }
   template <typename... Args, typename Recv, typename C, typename... P>
-    requires std::is_base_of_v<C, Recv> && std::is_invocable_v<void (C::*)(P...) const, const Recv*, Args...>
+  requires std::is_base_of_v<C, Recv> && std::is_invocable_v<void (C::*)(P...) const, const Recv*, Args...>
   static EventSubscription RegisterEvent(Event<Args...>& event, const Recv* receiver,
                                          void (C::*method)(P...) const) {
     return Add(event, BoundAction<Args...>::Make(receiver, method));

@@ -55,9 +55,13 @@ std::string DataController::ReadFromFile(const std::string& fileName) {
   const std::string path = GetFilePath(fileName);
   std::string text, error;
   switch (engine::ReadRegularFile(path, engine::FileLimits::kContent, "data file", text, error)) {
-    case engine::ReadStatus::Missing: engine::Log::Warning("File not found!"); return "";
-    case engine::ReadStatus::Refused: throw Error("DataController: " + error);
-    case engine::ReadStatus::Ok: break;
+    case engine::ReadStatus::Missing:
+      engine::Log::Warning("File not found!");
+      return "";
+    case engine::ReadStatus::Refused:
+      throw Error("DataController: " + error);
+    case engine::ReadStatus::Ok:
+      break;
   }
   return text;
 }

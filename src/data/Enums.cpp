@@ -15,8 +15,8 @@ const char* ToString(PICKUP_ITEM_TYPE v) {
   return Name(names, static_cast<int32_t>(v));
 }
 const char* ToString(MONSTER_TYPE v) {
-  static const char* const names[] = {"BLUE", "GREEN", "ORANGE", "PURPLE", "HALT", "SEEK",
-                                      "SCREECH", "EYES", "FIGURE", "GLITCH", "RIVOZ"};
+  static const char* const names[] = {"BLUE",    "GREEN", "ORANGE", "PURPLE", "HALT", "SEEK",
+                                      "SCREECH", "EYES",  "FIGURE", "GLITCH", "RIVOZ"};
   return Name(names, static_cast<int32_t>(v));
 }
 const char* ToString(PUZZLER_TYPE v) {

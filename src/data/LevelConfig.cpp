@@ -15,10 +15,14 @@ using nlohmann::json;
 
 std::string LevelConfig::Data::PickupItemTypeToString(PICKUP_ITEM_TYPE type) {
   switch (type) {
-    case PICKUP_ITEM_TYPE::TESSERACT: return "Tesseract";
-    case PICKUP_ITEM_TYPE::FOOD_BOX: return "Foodbox";
-    case PICKUP_ITEM_TYPE::FUSE: return "Fuse";
-    case PICKUP_ITEM_TYPE::PIN: return "Pin";
+    case PICKUP_ITEM_TYPE::TESSERACT:
+      return "Tesseract";
+    case PICKUP_ITEM_TYPE::FOOD_BOX:
+      return "Foodbox";
+    case PICKUP_ITEM_TYPE::FUSE:
+      return "Fuse";
+    case PICKUP_ITEM_TYPE::PIN:
+      return "Pin";
   }
   return "";
 }
@@ -32,10 +36,14 @@ const LevelConfig::Data* LevelConfig::GetDataByIndex(int idx) const {
 
 const std::string& LevelConfig::GetSpriteByType(PICKUP_ITEM_TYPE type) const {
   switch (type) {
-    case PICKUP_ITEM_TYPE::FOOD_BOX: return img_foodbox;
-    case PICKUP_ITEM_TYPE::FUSE: return img_fuse;
-    case PICKUP_ITEM_TYPE::PIN: return img_pin;
-    default: return img_tesseract;
+    case PICKUP_ITEM_TYPE::FOOD_BOX:
+      return img_foodbox;
+    case PICKUP_ITEM_TYPE::FUSE:
+      return img_fuse;
+    case PICKUP_ITEM_TYPE::PIN:
+      return img_pin;
+    default:
+      return img_tesseract;
   }
 }
 
@@ -64,7 +72,8 @@ template <typename E, size_t N>
 E ReadEnum(const json& j, const char* const (&names)[N], const std::string& where) {
   if (j.is_number_integer()) {
     const int v = j.get<int>();
-    if (v < 0 || static_cast<size_t>(v) >= N) throw FieldError(where + ": value " + std::to_string(v) + " out of range");
+    if (v < 0 || static_cast<size_t>(v) >= N)
+      throw FieldError(where + ": value " + std::to_string(v) + " out of range");
     return static_cast<E>(v);
   }
   if (j.is_string()) {
@@ -89,10 +98,12 @@ int ReadInt(const json& obj, const char* key, int fallback, const std::string& w
   const json& v = obj.at(key);
   if (!v.is_number_integer()) throw FieldError(where + "." + key + ": expected a whole number");
   // Compared as 64-bit: a huge value must not wrap into range.
-  const auto wide = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
-                                           : v.get<int64_t>();
+  const auto wide = v.is_number_unsigned()
+                        ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
+                        : v.get<int64_t>();
   if (wide < INT32_MIN || wide > max)
-    throw FieldError(where + "." + key + ": " + v.dump() + " is more than the limit of " + std::to_string(max));
+    throw FieldError(where + "." + key + ": " + v.dump() + " is more than the limit of " +
+                     std::to_string(max));
   return static_cast<int>(wide);
 }
 
@@ -107,20 +118,21 @@ float ReadFloat(const json& obj, const char* key, float fallback, const std::str
   return static_cast<float>(d);
 }
 
-const json& ReadArray(const json& obj, const char* key, const std::string& where, size_t maxLength = kMaxListLength) {
+const json& ReadArray(const json& obj, const char* key, const std::string& where,
+                      size_t maxLength = kMaxListLength) {
   static const json kEmpty = json::array();
   if (!obj.contains(key)) return kEmpty;
   const json& v = obj.at(key);
   if (!v.is_array()) throw FieldError(where + "." + key + ": expected a list");
   if (v.size() > maxLength)
-    throw FieldError(where + "." + key + ": " + std::to_string(v.size()) + " entries, more than the limit of " +
-                     std::to_string(maxLength));
+    throw FieldError(where + "." + key + ": " + std::to_string(v.size()) +
+                     " entries, more than the limit of " + std::to_string(maxLength));
   return v;
 }
 
 constexpr const char* kItemNames[] = {"TESSERACT", "FOOD_BOX", "FUSE", "PIN"};
-constexpr const char* kMonsterNames[] = {"BLUE", "GREEN", "ORANGE", "PURPLE", "HALT", "SEEK",
-                                         "SCREECH", "EYES", "FIGURE", "GLITCH", "RIVOZ"};
+constexpr const char* kMonsterNames[] = {"BLUE",    "GREEN", "ORANGE", "PURPLE", "HALT", "SEEK",
+                                         "SCREECH", "EYES",  "FIGURE", "GLITCH", "RIVOZ"};
 constexpr int kLastMonsterValue = 10;
 constexpr const char* kPuzzlerNames[] = {"LOCK_CONTAINER", "LOCK_PICKUP_ITEM", "NONE"};
 constexpr const char* kMinigameNames[] = {"SORTER", "SIMON", "WIRE", "PIPE"};
@@ -133,7 +145,8 @@ LevelConfig::SetupSpawn ReadSpawn(const json& obj, const char* key, const std::s
   const json& j = obj.at(key);
   const std::string w = where + "." + key;
   if (!j.is_object()) throw FieldError(w + ": expected an object");
-  if (j.contains("_typeSpawn")) s._typeSpawn = ReadEnum<LevelConfig::TypeSpawn>(j.at("_typeSpawn"), kSpawnNames, w + "._typeSpawn");
+  if (j.contains("_typeSpawn"))
+    s._typeSpawn = ReadEnum<LevelConfig::TypeSpawn>(j.at("_typeSpawn"), kSpawnNames, w + "._typeSpawn");
   s.numberRoom = ReadInt(j, "numberRoom", 1, w);
   return s;
 }
@@ -143,7 +156,8 @@ LevelConfig::DataPickupItem ReadPickup(const json& j, const std::string& w, bool
   LevelConfig::DataPickupItem p;
   if (j.contains("type")) p.type = ReadEnum<PICKUP_ITEM_TYPE>(j.at("type"), kItemNames, w + ".type");
   p.Number = ReadInt(j, "Number", 0, w, kMaxCount);
-  if (needsSpawn || j.contains("SetupSpawnContainer")) p.SetupSpawnContainer = ReadSpawn(j, "SetupSpawnContainer", w);
+  if (needsSpawn || j.contains("SetupSpawnContainer"))
+    p.SetupSpawnContainer = ReadSpawn(j, "SetupSpawnContainer", w);
   return p;
 }
 
@@ -164,8 +178,9 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
   try {
     if (!doc.is_object()) throw FieldError("top level: expected an object");
     LevelConfig cfg;
-    for (auto [field, key] : {std::pair{&cfg.img_tesseract, "img_tesseract"}, std::pair{&cfg.img_foodbox, "img_foodbox"},
-                              std::pair{&cfg.img_fuse, "img_fuse"}, std::pair{&cfg.img_pin, "img_pin"}}) {
+    for (auto [field, key] :
+         {std::pair{&cfg.img_tesseract, "img_tesseract"}, std::pair{&cfg.img_foodbox, "img_foodbox"},
+          std::pair{&cfg.img_fuse, "img_fuse"}, std::pair{&cfg.img_pin, "img_pin"}}) {
       if (doc.contains(key) && doc.at(key).is_string()) *field = doc.at(key).get<std::string>();
     }
     const json& list = ReadArray(doc, "ListData", "top level", kMaxLevels);
@@ -178,14 +193,15 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
       d.Time = ReadInt(r, "Time", 600, w);
       const json& items = ReadArray(r, "ListPickupItem", w);
       for (size_t k = 0; k < items.size(); ++k)
-        d.ListPickupItem.push_back(ReadPickup(items[k], w + ".ListPickupItem[" + std::to_string(k) + "]", true));
+        d.ListPickupItem.push_back(
+            ReadPickup(items[k], w + ".ListPickupItem[" + std::to_string(k) + "]", true));
       const json& monsters = ReadArray(r, "ListMonster", w);
       for (size_t k = 0; k < monsters.size(); ++k) {
         const std::string mw = w + ".ListMonster[" + std::to_string(k) + "]";
         // Values past the last kind are kinds still to come: this record plays without them.
         if (monsters[k].is_number_integer() && monsters[k].get<int>() > kLastMonsterValue) {
-          engine::Log::Warning("LevelConfig: " + mw + ": monster value " + std::to_string(monsters[k].get<int>()) +
-                               " is not a known kind; skipped.");
+          engine::Log::Warning("LevelConfig: " + mw + ": monster value " +
+                               std::to_string(monsters[k].get<int>()) + " is not a known kind; skipped.");
           continue;
         }
         d.ListMonster.push_back(ReadEnum<MONSTER_TYPE>(monsters[k], kMonsterNames, mw));
@@ -196,14 +212,20 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
         const std::string pw = w + ".ListPuzzler[" + std::to_string(k) + "]";
         if (!p.is_object()) throw FieldError(pw + ": expected an object");
         DataPuzzler dp;
-        if (p.contains("puzzler_type")) dp.puzzler_type = ReadEnum<PUZZLER_TYPE>(p.at("puzzler_type"), kPuzzlerNames, pw + ".puzzler_type");
-        if (p.contains("minigame")) dp.minigame = ReadEnum<MINIGAME_TYPE>(p.at("minigame"), kMinigameNames, pw + ".minigame");
+        if (p.contains("puzzler_type"))
+          dp.puzzler_type = ReadEnum<PUZZLER_TYPE>(p.at("puzzler_type"), kPuzzlerNames, pw + ".puzzler_type");
+        if (p.contains("minigame"))
+          dp.minigame = ReadEnum<MINIGAME_TYPE>(p.at("minigame"), kMinigameNames, pw + ".minigame");
         if (p.contains("difficultLevel"))
-          dp.difficultLevel = ReadEnum<DifficultLevel>(p.at("difficultLevel"), kDifficultyNames, pw + ".difficultLevel");
-        if (p.contains("ContainerType")) dp.ContainerType = ReadEnum<PICKUP_ITEM_TYPE>(p.at("ContainerType"), kItemNames, pw + ".ContainerType");
+          dp.difficultLevel =
+              ReadEnum<DifficultLevel>(p.at("difficultLevel"), kDifficultyNames, pw + ".difficultLevel");
+        if (p.contains("ContainerType"))
+          dp.ContainerType =
+              ReadEnum<PICKUP_ITEM_TYPE>(p.at("ContainerType"), kItemNames, pw + ".ContainerType");
         const json& locked = ReadArray(p, "ListPickupItem", pw);
         for (size_t m = 0; m < locked.size(); ++m)
-          dp.ListPickupItem.push_back(ReadPickup(locked[m], pw + ".ListPickupItem[" + std::to_string(m) + "]", false));
+          dp.ListPickupItem.push_back(
+              ReadPickup(locked[m], pw + ".ListPickupItem[" + std::to_string(m) + "]", false));
         dp.PuzzlerSpawn = ReadSpawn(p, "PuzzlerSpawn", pw);
         d.ListPuzzler.push_back(std::move(dp));
       }
@@ -241,9 +263,13 @@ std::optional<LevelConfig> LevelConfig::FromJson(const std::string& text, std::s
 namespace {
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
   switch (engine::ReadRegularFile(path, engine::FileLimits::kContent, "content file", out, error)) {
-    case engine::ReadStatus::Missing: error = "File not found!"; return false;
-    case engine::ReadStatus::Refused: return false;
-    case engine::ReadStatus::Ok: break;
+    case engine::ReadStatus::Missing:
+      error = "File not found!";
+      return false;
+    case engine::ReadStatus::Refused:
+      return false;
+    case engine::ReadStatus::Ok:
+      break;
   }
   if (!engine::JsonDepthWithin(out)) {
     error = "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";

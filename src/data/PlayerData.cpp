@@ -10,8 +10,8 @@ void PlayerData::OnCreated() {
   m_coin = prefs.GetInt(kCoin, 0);
   m_CurrentLevel = prefs.GetInt(kCurrentLevel, 1);
   if (m_CurrentLevel < 1 || m_CurrentLevel > kMaxLevel) {
-    engine::Log::Warning("Stored " + kCurrentLevel + " " + std::to_string(m_CurrentLevel) + " is outside 1 to " +
-                         std::to_string(kMaxLevel) + "; playing level 1.");
+    engine::Log::Warning("Stored " + kCurrentLevel + " " + std::to_string(m_CurrentLevel) +
+                         " is outside 1 to " + std::to_string(kMaxLevel) + "; playing level 1.");
     m_CurrentLevel = 1;
   }
   m_SoundState = prefs.GetInt(kSoundState, 1);

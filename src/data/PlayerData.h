@@ -29,7 +29,9 @@ class PlayerData : public MonoSingleton<PlayerData> {
   void Coin(int v) { Write(kCoin, m_coin, v); }
   int CurrentLevel() const { return m_CurrentLevel; }
   /// Stored clamped to 1..kMaxLevel.
-  void CurrentLevel(int v) { Write(kCurrentLevel, m_CurrentLevel, v < 1 ? 1 : (v > kMaxLevel ? kMaxLevel : v)); }
+  void CurrentLevel(int v) {
+    Write(kCurrentLevel, m_CurrentLevel, v < 1 ? 1 : (v > kMaxLevel ? kMaxLevel : v));
+  }
   int SoundState() const { return m_SoundState; }
   void SoundState(int v) { Write(kSoundState, m_SoundState, v); }
   int MusicState() const { return m_MusicState; }

@@ -248,7 +248,8 @@ class Observer {
       : subscriptions_{EventHandler::RegisterEvent(EventID::m_pick_up, this, &Observer::OnPickUp),
                        EventHandler::RegisterEvent(EventID::m_return_item, this, &Observer::OnReturnItem),
                        EventHandler::RegisterEvent(EventID::m_end_state, this, &Observer::OnEndState),
-                       EventHandler::RegisterEvent(EventID::m_player_arrested, this, &Observer::OnArrested)} {}
+                       EventHandler::RegisterEvent(EventID::m_player_arrested, this, &Observer::OnArrested)} {
+  }
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 
@@ -550,7 +551,8 @@ class LevelBot {
     if (CartonBox* box = CartonBox::Existing(); box && box->isBox) {
       input->MoveInput(glm::vec2(0.0f));
       if (!box->isDoAnim && Now() >= nextBoxPress_) {
-        if (std::getenv("HB_BOT_DEBUG")) std::printf("  %.1f press box (drive)\n", static_cast<double>(Now()));
+        if (std::getenv("HB_BOT_DEBUG"))
+          std::printf("  %.1f press box (drive)\n", static_cast<double>(Now()));
         UIManager* ui = UIManager::Existing();
         if (ui && ui->pfb_JoystickController && ui->pfb_JoystickController->UICanvasControllerInput) {
           ui->pfb_JoystickController->UICanvasControllerInput->Boxing();
@@ -610,7 +612,8 @@ class LevelBot {
     if (dist > kSightOfMonsters) return false;
     if (dist < 1e-3f) return true;
     const auto* world = engine::PhysicsWorld::Of(host_->engine());
-    const engine::LayerMask walls = engine::LayerBit(WorldLayers::kWall) | engine::LayerBit(WorldLayers::kDoor);
+    const engine::LayerMask walls =
+        engine::LayerBit(WorldLayers::kWall) | engine::LayerBit(WorldLayers::kDoor);
     return !world || !world->Raycast(eye, d / dist, dist, walls);
   }
 
@@ -620,14 +623,16 @@ class LevelBot {
     const glm::vec3 d = to - from;
     const float dist = glm::length(d);
     const auto* world = engine::PhysicsWorld::Of(host_->engine());
-    const engine::LayerMask walls = engine::LayerBit(WorldLayers::kWall) | engine::LayerBit(WorldLayers::kDoor);
+    const engine::LayerMask walls =
+        engine::LayerBit(WorldLayers::kWall) | engine::LayerBit(WorldLayers::kDoor);
     return dist < 1e-3f || !world || !world->Raycast(from, d / dist, dist, walls);
   }
 
   /// A Green stands this close to `p`.
   static bool GreenNear(const GameManager* gm, const glm::vec3& p) {
     for (const Monster* m : gm->listMonters) {
-      if (dynamic_cast<const Green*>(m) && m->gameObject()->activeInHierarchy() && Flat(m->position(), p) < kGreenGoalClearance)
+      if (dynamic_cast<const Green*>(m) && m->gameObject()->activeInHierarchy() &&
+          Flat(m->position(), p) < kGreenGoalClearance)
         return true;
     }
     return false;
@@ -672,14 +677,17 @@ class LevelBot {
     float fleeDist = 1e9f;
     const bool hasBox = box && level_ >= 4;
     for (const Monster* m : gm->listMonters) {
-      if (std::getenv("HB_BOT_DEBUG") && m->gameObject()->activeInHierarchy() && Flat(me, m->position()) < 6.0f) {
+      if (std::getenv("HB_BOT_DEBUG") && m->gameObject()->activeInHierarchy() &&
+          Flat(me, m->position()) < 6.0f) {
         const auto* b = dynamic_cast<const Blue*>(m);
-        std::printf("  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu monster %s at %.1f m state %d sees %d hears %d box %d anim %d smart %d player %d view %d\n",
-                    static_cast<double>(Now()), static_cast<double>(me.x), static_cast<double>(me.z), fleeing_,
-                    static_cast<double>(fleeTarget_.x), static_cast<double>(fleeTarget_.z), pathIndex_, path_.size(),
-                    ToString(m->_TYPE), static_cast<double>(Flat(me, m->position())),
-                    static_cast<int>(m->CURRENT_STATE()), SeesMonster(me, m), HearsMonster(me, m), box && box->isBox,
-                    box && box->isDoAnim, b && b->isSmart, b && b->Player, InViewOf(m, me));
+        std::printf(
+            "  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu monster %s at %.1f m state %d sees %d "
+            "hears %d box %d anim %d smart %d player %d view %d\n",
+            static_cast<double>(Now()), static_cast<double>(me.x), static_cast<double>(me.z), fleeing_,
+            static_cast<double>(fleeTarget_.x), static_cast<double>(fleeTarget_.z), pathIndex_, path_.size(),
+            ToString(m->_TYPE), static_cast<double>(Flat(me, m->position())),
+            static_cast<int>(m->CURRENT_STATE()), SeesMonster(me, m), HearsMonster(me, m), box && box->isBox,
+            box && box->isDoAnim, b && b->isSmart, b && b->Player, InViewOf(m, me));
       }
       const bool seen = SeesMonster(me, m);
       if (!seen && !HearsMonster(me, m)) continue;
@@ -715,7 +723,8 @@ class LevelBot {
     }
     // In the box (or getting in) an unaware Blue is no danger at all: only what the box does not
     // stop sends the body out.
-    if (flee && hideFrom && box && box->isBox != box->isDoAnim && !Chasing(flee) && dynamic_cast<const Blue*>(flee))
+    if (flee && hideFrom && box && box->isBox != box->isDoAnim && !Chasing(flee) &&
+        dynamic_cast<const Blue*>(flee))
       flee = nullptr;
     if (flee) {
       // Out of the box and away; a chase is outrun (the body is faster than any monster).
@@ -736,8 +745,8 @@ class LevelBot {
         }
       }
       if (flee != lastThreat_) {
-        Say(std::string("running from ") + ToString(flee->_TYPE) + " " + std::to_string(static_cast<int>(fleeDist)) +
-            " m away");
+        Say(std::string("running from ") + ToString(flee->_TYPE) + " " +
+            std::to_string(static_cast<int>(fleeDist)) + " m away");
       }
       lastThreat_ = flee;
       lastFlee_ = Now();
@@ -765,8 +774,7 @@ class LevelBot {
     if (startInBox_) {
       if (hideFrom) blueCame_ = true;
       const bool notBoxed = !box || (!box->isBox && !box->isDoAnim);
-      if (notBoxed || Now() > kStartBoxPatience ||
-          (blueCame_ && !hideFrom && !UnsafeToLeave(gm, me))) {
+      if (notBoxed || Now() > kStartBoxPatience || (blueCame_ && !hideFrom && !UnsafeToLeave(gm, me))) {
         startInBox_ = false;
       } else {
         input->MoveInput(glm::vec2(0.0f));
@@ -832,8 +840,10 @@ class LevelBot {
             if (!graph_.Route(graph_.FloorAt(me), graph_.FloorAt(c), route_)) continue;
             glm::vec3 first = c;
             if (!route_.empty()) {
-              if (route_.front().first == FloorGraph::kJoint) graph_.Joint(graph_.FloorAt(me), route_.front().second, first);
-              else first = map_.doors[route_.front().first].position;
+              if (route_.front().first == FloorGraph::kJoint)
+                graph_.Joint(graph_.FloorAt(me), route_.front().second, first);
+              else
+                first = map_.doors[route_.front().first].position;
             }
             glm::vec3 leg = first - me;
             leg.y = 0.0f;
@@ -999,8 +1009,10 @@ class LevelBot {
     int atFloor = graph_.FloorAt(me);
     for (const auto& step : route_) {
       glm::vec3 door(0.0f);
-      if (step.first == FloorGraph::kJoint) graph_.Joint(atFloor, step.second, door);
-      else door = map_.doors[step.first].position;
+      if (step.first == FloorGraph::kJoint)
+        graph_.Joint(atFloor, step.second, door);
+      else
+        door = map_.doors[step.first].position;
       atFloor = step.second;
       length += Flat(at, door);
       at = door;
@@ -1242,9 +1254,11 @@ class LevelBot {
     if (GameManager* gm = GameManager::Existing()) {
       const glm::vec3 at = b->transform()->position();
       for (const Monster* m : gm->listMonters) {
-        if (m && m->gameObject()->activeInHierarchy() && Flat(at, m->position()) < kBoosterMonsterGap) return false;
+        if (m && m->gameObject()->activeInHierarchy() && Flat(at, m->position()) < kBoosterMonsterGap)
+          return false;
       }
-      if (!gm->listMonters.empty() && Flat(at, player_->transform()->position()) > kBoosterMonsterGap) return false;
+      if (!gm->listMonters.empty() && Flat(at, player_->transform()->position()) > kBoosterMonsterGap)
+        return false;
     }
     if (std::find(passedBoosters_.begin(), passedBoosters_.end(), b) != passedBoosters_.end()) return false;
     AdManager* ads = AdManager::Existing();

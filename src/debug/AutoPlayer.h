@@ -15,11 +15,11 @@ struct AutoplayResult {
   double wallSeconds = 0.0;  ///< wall time of that level, start-up included
   std::string reason;        ///< why it was lost
   int itemsDelivered = 0;
-  int monstersMet = 0;       ///< distinct monsters that chased or caught the player
+  int monstersMet = 0;  ///< distinct monsters that chased or caught the player
   int catches = 0;
-  int minigamesSolved = 0;   ///< terminals solved
-  int boostersUsed = 0;      ///< the bot takes none; counted should it ever
-  std::string invariant;     ///< not empty: the run broke a rule of the game's state (what)
+  int minigamesSolved = 0;  ///< terminals solved
+  int boostersUsed = 0;     ///< the bot takes none; counted should it ever
+  std::string invariant;    ///< not empty: the run broke a rule of the game's state (what)
 };
 
 /// Plays each level from a fresh start of the game (a new headless host), printing the WIN or

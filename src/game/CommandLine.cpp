@@ -190,11 +190,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (!cl.record.empty() && cl.autoplay) {
-    error = "--record takes the input a person gives; a bot run is already replayed by its --level and --seed";
+    error =
+        "--record takes the input a person gives; a bot run is already replayed by its --level and --seed";
     return std::nullopt;
   }
   if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty() || cl.level > 0 || !cl.screenshot.empty())) {
-    error = "--replay plays a recorded session as it was; it takes no --autoplay, --record, --level or --screenshot";
+    error =
+        "--replay plays a recorded session as it was; it takes no --autoplay, --record, --level or "
+        "--screenshot";
     return std::nullopt;
   }
   if (cl.headless && !cl.screenshot.empty()) {

@@ -31,11 +31,11 @@ struct CommandLine {
   /// With --level: play it, stand before its first lock and solve it, to look at it opening.
   bool lookLock = false;
   bool help = false;
-  bool devPanel = false;  ///< development builds: the developer panel is open from the start
-  std::string devViews;   ///< development builds: debug views switched on, comma-separated
-  bool devPlay = false;   ///< development builds: the stored level starts at once
-  std::string record;  ///< write this session's replay here at the end
-  std::string replay;  ///< play this replay back headless and check it
+  bool devPanel = false;          ///< development builds: the developer panel is open from the start
+  std::string devViews;           ///< development builds: debug views switched on, comma-separated
+  bool devPlay = false;           ///< development builds: the stored level starts at once
+  std::string record;             ///< write this session's replay here at the end
+  std::string replay;             ///< play this replay back headless and check it
   std::vector<std::string> tool;  ///< "tools NAME ARGS..." when not empty
 };
 

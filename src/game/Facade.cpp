@@ -6,9 +6,9 @@
 #include "src/core/Utils.h"
 #include "src/data/PlayerData.h"
 #include "src/game/GameManager.h"
+#include "src/game/WorldTemplates.h"
 #include "src/services/AnalyticsLogger.h"
 #include "src/ui/UIManager.h"
-#include "src/game/WorldTemplates.h"
 
 namespace {
 // The game asks for 30 frames per second: the phone budget everything is tuned for.

@@ -20,6 +20,7 @@
 #include "src/core/Utils.h"
 #include "src/data/PlayerData.h"
 #include "src/game/WorldTemplates.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/minigames/rules/IMinigameHost.h"
 #include "src/minigames/rules/Tablet.h"
 #include "src/monsters/Blue.h"
@@ -38,7 +39,6 @@
 #include "src/ui/pfb_GamePlay.h"
 #include "src/ui/pfb_JoystickController.h"
 #include "src/world/CageController.h"
-#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
@@ -478,8 +478,8 @@ bool GameManager::SpawnMonster(MONSTER_TYPE t) {
   auto fromPool = [&](const char* poolName) -> engine::GameObject* {
     engine::GameObject* go = pool ? pool->GetPooledObject(poolName) : nullptr;
     if (!go) {
-      engine::Log::Error(std::string("GameManager: the pool has no \"") + poolName + "\" template; the level goes on without the " +
-                         kindName + ".");
+      engine::Log::Error(std::string("GameManager: the pool has no \"") + poolName +
+                         "\" template; the level goes on without the " + kindName + ".");
     }
     return go;
   };
@@ -514,8 +514,9 @@ bool GameManager::SpawnMonster(MONSTER_TYPE t) {
     case MONSTER_TYPE::GLITCH: {
       const MapController* map = MapController::Existing();
       if (!map || map->OrangeCircuit.size() < 2) {
-        engine::Log::Error(std::string("GameManager: the map has no Orange circuit; the level goes on without the ") +
-                           kindName + ".");
+        engine::Log::Error(
+            std::string("GameManager: the map has no Orange circuit; the level goes on without the ") +
+            kindName + ".");
         return false;
       }
       engine::GameObject* go = fromPool("Orange");
@@ -619,7 +620,8 @@ void GameManager::LoadCageController() {
                            " is not in play or has no cage position; nothing is locked");
         continue;
       }
-      position = map->GetPuzzlerPositionInARoom(p.PuzzlerSpawn.numberRoom).value_or(room->ListCageControllerPos[0]);
+      position =
+          map->GetPuzzlerPositionInARoom(p.PuzzlerSpawn.numberRoom).value_or(room->ListCageControllerPos[0]);
       int near = -1;
       for (int i = 0; i < n && near < 0; ++i) {
         if (glm::length(candidates[static_cast<size_t>(i)] - position) < 1.0f) near = i;
@@ -934,7 +936,8 @@ void GameManager::ReviewOrange(MONSTER_TYPE type) {
 // ---------------------------------------------------------------- what the monsters ask
 
 const LevelConfig::Iron_Door_Data* GameManager::NextIronDoorForBlue() {
-  if (!_CurrentData || IronDoorCoeff < 0 || IronDoorCoeff >= static_cast<int>(_CurrentData->ListIronDoor.size()))
+  if (!_CurrentData || IronDoorCoeff < 0 ||
+      IronDoorCoeff >= static_cast<int>(_CurrentData->ListIronDoor.size()))
     return nullptr;
   return &_CurrentData->ListIronDoor[static_cast<size_t>(IronDoorCoeff++)];
 }

@@ -26,8 +26,8 @@
 #include "src/data/PlayerData.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
-#include "src/game/Replay.h"
 #include "src/game/GameManager.h"
+#include "src/game/Replay.h"
 #include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/minigames/rules/Tablet.h"
 #include "src/monsters/Blue.h"
@@ -60,7 +60,8 @@ std::vector<std::string> CheckContent() {
 // The window's only content when the game cannot start: the same report, readable on a phone.
 void ShowContentProblems(engine::Scene& scene, const std::vector<std::string>& problems) {
   // The painter draws through the event system, which lays canvases out for the input's screen size.
-  scene.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>(scene.engine().Get<engine::Input>());
+  scene.CreateGameObject("EventSystem")
+      ->AddComponent<engine::EventSystem>(scene.engine().Get<engine::Input>());
   engine::GameObject* canvas = uikit::MakeCanvas(scene, "ContentProblems", 100);
   engine::Transform* root = canvas->transform();
   uikit::MakeImage(root, "Shade", uikit::Fill(), "", uikit::color::kDark);
@@ -68,9 +69,11 @@ void ShowContentProblems(engine::Scene& scene, const std::vector<std::string>& p
                   "Hushbox cannot start", 72, engine::TextAnchor::MiddleCenter, uikit::color::kAccent, true);
   std::string body = "Its content is not usable:\n\n";
   for (const std::string& p : problems) body += p + "\n";
-  body += "\nReinstall the game, or point HB_CONTENT_DIR at a good content folder.\nClose the window to quit.";
-  engine::Text* text = uikit::MakeText(root, "Problems", uikit::Stretch({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-160, -300}),
-                                       body, 34, engine::TextAnchor::UpperLeft, uikit::color::kText);
+  body +=
+      "\nReinstall the game, or point HB_CONTENT_DIR at a good content folder.\nClose the window to quit.";
+  engine::Text* text =
+      uikit::MakeText(root, "Problems", uikit::Stretch({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-160, -300}),
+                      body, 34, engine::TextAnchor::UpperLeft, uikit::color::kText);
   text->SetWrapping(true);
 }
 
@@ -139,7 +142,8 @@ struct MonsterShowcase {
     gm->GAMESTATE(GAME_STATE::DEFAULT);
     auto look = [player](const glm::vec3& at, float yaw, float pitch) {
       player->transform()->SetPosition(at);
-      if (player->FPS_Controller && player->FPS_Controller->motor) player->FPS_Controller->motor->SetLook(yaw, pitch);
+      if (player->FPS_Controller && player->FPS_Controller->motor)
+        player->FPS_Controller->motor->SetLook(yaw, pitch);
     };
     if (kind == "flame" || kind == "spectrum") {
       engine::GameObject* go = pool->GetPooledObject("Flame_Line");
@@ -151,16 +155,17 @@ struct MonsterShowcase {
       return;
     }
     static const std::pair<const char*, MONSTER_TYPE> kinds[] = {
-        {"blue", MONSTER_TYPE::BLUE},   {"halt", MONSTER_TYPE::HALT},       {"seek", MONSTER_TYPE::SEEK},
-        {"rivoz", MONSTER_TYPE::RIVOZ}, {"green", MONSTER_TYPE::GREEN},     {"screech", MONSTER_TYPE::SCREECH},
-        {"eyes", MONSTER_TYPE::EYES},   {"figure", MONSTER_TYPE::FIGURE},   {"orange", MONSTER_TYPE::ORANGE},
+        {"blue", MONSTER_TYPE::BLUE},    {"halt", MONSTER_TYPE::HALT},     {"seek", MONSTER_TYPE::SEEK},
+        {"rivoz", MONSTER_TYPE::RIVOZ},  {"green", MONSTER_TYPE::GREEN},   {"screech", MONSTER_TYPE::SCREECH},
+        {"eyes", MONSTER_TYPE::EYES},    {"figure", MONSTER_TYPE::FIGURE}, {"orange", MONSTER_TYPE::ORANGE},
         {"glitch", MONSTER_TYPE::GLITCH}};
     int type = -1;
     for (const auto& [name, t] : kinds) {
       if (kind == name) type = static_cast<int>(t);
     }
     if (type < 0) {
-      engine::Log::Error("--monster: no kind '" + kind + "' (blue, halt, seek, rivoz, green, screech, eyes, figure, "
+      engine::Log::Error("--monster: no kind '" + kind +
+                         "' (blue, halt, seek, rivoz, green, screech, eyes, figure, "
                          "orange, glitch, flame, spectrum)");
       return;
     }
@@ -179,9 +184,11 @@ struct MonsterShowcase {
     m->transform()->LookAt(at + glm::vec3(1, 0, 0));
     gm->listMonters.push_back(m);
     look({-56.0f, 0.0f, -26.0f}, -90.0f, -8.0f);
-    static const std::pair<const char*, const std::string*> states[] = {
-        {"idle", &Monster::kIdle}, {"walk", &Monster::kWalk}, {"run", &Monster::kRun},
-        {"catch", &Monster::kCatch}, {"turn", &Monster::kTurn}};
+    static const std::pair<const char*, const std::string*> states[] = {{"idle", &Monster::kIdle},
+                                                                        {"walk", &Monster::kWalk},
+                                                                        {"run", &Monster::kRun},
+                                                                        {"catch", &Monster::kCatch},
+                                                                        {"turn", &Monster::kTurn}};
     for (const auto& [name, clip] : states) {
       if (state == name && m->animator) m->animator->Play(*clip);
     }

@@ -8,11 +8,11 @@
 #include "src/game/Facade.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
-#include "src/world/MapBuilder.h"
 #include "src/services/AdManager.h"
 #include "src/services/AppOpenAdsManager.h"
 #include "src/services/RemoteConfigManager.h"
 #include "src/services/SoundManager.h"
+#include "src/world/MapBuilder.h"
 
 namespace game {
 

@@ -30,7 +30,6 @@
 #include "src/minigames/rules/Tablet.h"
 #include "src/player/FirstPersonController.h"
 #include "src/player/PickUpController.h"
-#include "src/world/MapBuilder.h"
 #include "src/player/PlayerController.h"
 #include "src/player/PlayerInputState.h"
 #include "src/ui/VictoryDoor.h"
@@ -38,6 +37,7 @@
 #include "src/world/Container_Parent.h"
 #include "src/world/DropItem.h"
 #include "src/world/FoodOrange_Machine.h"
+#include "src/world/MapBuilder.h"
 #include "src/world/WorldTags.h"
 
 namespace WorldTemplates {
@@ -341,8 +341,10 @@ engine::GameObject* CageController_(engine::Scene& scene) {
   {
     // Shown and hidden with the bars: while they stand, agents keep out of the cage's place.
     const float side = 2.0f * MapBuilder::kCageNavHalfSide;
-    engine::GameObject* block = Child(land, "NavObstacle", glm::vec3(0.0f, 0.5f * MapBuilder::kCageNavHeight, 0.0f));
-    block->AddComponent<engine::NavMeshObstacle>(glm::vec3(0.0f), glm::vec3(side, MapBuilder::kCageNavHeight, side));
+    engine::GameObject* block =
+        Child(land, "NavObstacle", glm::vec3(0.0f, 0.5f * MapBuilder::kCageNavHeight, 0.0f));
+    block->AddComponent<engine::NavMeshObstacle>(glm::vec3(0.0f),
+                                                 glm::vec3(side, MapBuilder::kCageNavHeight, side));
     lc->iron_cages.push_back(block);
   }
   lc->tablet = Terminal(land, {1.0f, 0.0f, b.z + 1.0f});

@@ -4,9 +4,9 @@
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/game/Facade.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/services/AdManager.h"
 #include "src/services/AnalyticsLogger.h"
-#include "src/minigames/pfb_PanelPuzzllerGames.h"
 
 void MinigameBoard::Complete() {
   if (panel) panel->CompleteGame();

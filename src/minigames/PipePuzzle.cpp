@@ -108,11 +108,16 @@ void PipePuzzlerController::ShowWater() {
     if (!(sides & from) || wet_[static_cast<size_t>(at)]) break;
     wet_[static_cast<size_t>(at)] = 1;
     const uint8_t out = static_cast<uint8_t>(sides & ~from);
-    if (out == PipeSide::kEast) ++col, from = PipeSide::kWest;
-    else if (out == PipeSide::kWest) --col, from = PipeSide::kEast;
-    else if (out == PipeSide::kNorth) --row, from = PipeSide::kSouth;
-    else if (out == PipeSide::kSouth) ++row, from = PipeSide::kNorth;
-    else break;
+    if (out == PipeSide::kEast)
+      ++col, from = PipeSide::kWest;
+    else if (out == PipeSide::kWest)
+      --col, from = PipeSide::kEast;
+    else if (out == PipeSide::kNorth)
+      --row, from = PipeSide::kSouth;
+    else if (out == PipeSide::kSouth)
+      ++row, from = PipeSide::kNorth;
+    else
+      break;
   }
   for (size_t i = 0; i < n; ++i) {
     for (engine::UIImage* arm : ListPipeItem[i]->arms) arm->SetColor(wet_[i] ? kWater : kDry);
@@ -132,13 +137,23 @@ void PipePuzzle::SetupByLevel() {
   }
   int index = -1;
   switch (D_Level) {
-    case DifficultLevel::EASY: index = 0; break;
-    case DifficultLevel::MEDIUM: index = 1; break;
-    case DifficultLevel::HARD: index = 2; break;
-    case DifficultLevel::TUTORIAL: index = 3; break;
-    default: break;
+    case DifficultLevel::EASY:
+      index = 0;
+      break;
+    case DifficultLevel::MEDIUM:
+      index = 1;
+      break;
+    case DifficultLevel::HARD:
+      index = 2;
+      break;
+    case DifficultLevel::TUTORIAL:
+      index = 3;
+      break;
+    default:
+      break;
   }
-  if (index >= 0 && Maps[static_cast<size_t>(index)]) Maps[static_cast<size_t>(index)]->gameObject()->SetActive(true);
+  if (index >= 0 && Maps[static_cast<size_t>(index)])
+    Maps[static_cast<size_t>(index)]->gameObject()->SetActive(true);
   if (D_Level == DifficultLevel::TUTORIAL) {
     if (TutorialController* tutorial = TutorialController::Instance()) tutorial->Play(9);
   }

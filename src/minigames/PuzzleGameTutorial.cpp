@@ -16,9 +16,12 @@ void PuzzleGameTutorial::Start() {
 
 const std::vector<engine::GameObject*>& PuzzleGameTutorial::Pages(MINIGAME_TYPE type) const {
   switch (type) {
-    case MINIGAME_TYPE::WIRE: return WireSprArr;
-    case MINIGAME_TYPE::PIPE: return PipeSprArr;
-    default: return SimonSprArr;
+    case MINIGAME_TYPE::WIRE:
+      return WireSprArr;
+    case MINIGAME_TYPE::PIPE:
+      return PipeSprArr;
+    default:
+      return SimonSprArr;
   }
 }
 
@@ -31,13 +34,15 @@ void PuzzleGameTutorial::SetUpTutorial(MINIGAME_TYPE type) {
 
 void PuzzleGameTutorial::NextImage() {
   ++CurrentImg;
-  const bool known = _type == MINIGAME_TYPE::SIMON || _type == MINIGAME_TYPE::WIRE || _type == MINIGAME_TYPE::PIPE;
+  const bool known =
+      _type == MINIGAME_TYPE::SIMON || _type == MINIGAME_TYPE::WIRE || _type == MINIGAME_TYPE::PIPE;
   const std::vector<engine::GameObject*>& pages = Pages(_type);
   if (CurrentImg == static_cast<int>(pages.size())) {
     CurrentImg = 0;
     gameObject()->SetActive(false);
     // Back from Simon's help, the dealt sequence shows again from its start.
-    if (_type == MINIGAME_TYPE::SIMON && panel) panel->SetupMinigame(MINIGAME_TYPE::SIMON, DifficultLevel::EASY);
+    if (_type == MINIGAME_TYPE::SIMON && panel)
+      panel->SetupMinigame(MINIGAME_TYPE::SIMON, DifficultLevel::EASY);
   }
   ShowPage(known ? pages : SimonSprArr, known ? CurrentImg : 0);
 }

@@ -8,11 +8,11 @@
 #include "engine/ui/UIHelpers.h"
 #include "engine/ui/UIImage.h"
 #include "src/core/Utils.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/services/AnalyticsLogger.h"
 #include "src/tutorial/TutorialController.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
-#include "src/minigames/pfb_PanelPuzzllerGames.h"
 
 void SimonItem::Start() {
   if (subscribed_ || !btnSimon) return;
@@ -34,8 +34,10 @@ void SimonController::SetLv(DifficultLevel level) {
     return;
   }
   D_Level = level;
-  if (level == DifficultLevel::TUTORIAL) SetTutorial();
-  else SetupByLevel();
+  if (level == DifficultLevel::TUTORIAL)
+    SetTutorial();
+  else
+    SetupByLevel();
 }
 
 void SimonController::SetupByLevel() {
@@ -53,13 +55,14 @@ void SimonController::SetTutorial() {
   engine().tweens().Kill(tutorialTween_);
   tutorialTween_ = engine()
                        .tweens()
-                       .DelayedCall(kTutorialDelay,
-                                    [this] {
-                                      tutorialTween_ = {};
-                                      Init();
-                                      ScheduleVisualize(kShowDelay);
-                                    },
-                                    true)
+                       .DelayedCall(
+                           kTutorialDelay,
+                           [this] {
+                             tutorialTween_ = {};
+                             Init();
+                             ScheduleVisualize(kShowDelay);
+                           },
+                           true)
                        .SetTarget(this);
 }
 
@@ -78,12 +81,13 @@ void SimonController::ScheduleVisualize(float delay) {
   Status("WATCH");
   CurrentTween = engine()
                      .tweens()
-                     .DelayedCall(delay,
-                                  [this] {
-                                    CurrentTween = {};
-                                    StartCoroutine(Visualize());
-                                  },
-                                  true)
+                     .DelayedCall(
+                         delay,
+                         [this] {
+                           CurrentTween = {};
+                           StartCoroutine(Visualize());
+                         },
+                         true)
                      .SetTarget(this);
 }
 
@@ -108,9 +112,9 @@ void SimonController::Flash(SimonItem* item) {
   if (!item->img) return;
   Utils::ChangeAlpha(item->img, 1.0f);
   engine::UIImage* img = item->img;
-  engine::TweenAlpha(engine().tweens(), img, 0.0f, kFlashHalf)
-      .SetTarget(this)
-      .OnComplete([this, img] { engine::TweenAlpha(engine().tweens(), img, 1.0f, kFlashHalf).SetTarget(this); });
+  engine::TweenAlpha(engine().tweens(), img, 0.0f, kFlashHalf).SetTarget(this).OnComplete([this, img] {
+    engine::TweenAlpha(engine().tweens(), img, 1.0f, kFlashHalf).SetTarget(this);
+  });
 }
 
 void SimonController::SetPressable(bool pressable) {

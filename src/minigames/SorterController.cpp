@@ -72,7 +72,8 @@ void SorterController::SetupByLevel() {
     if (item->text) Utils::ChangeAlpha(item->text, 0.0f);
     item->SetPressable(false);
     engine::TweenManager& tw = engine().tweens();
-    if (item->text) engine::TweenAlpha(tw, item->text, 1.0f, kFadeIn).SetDelay(kFadeDelay).SetUpdate(true).SetTarget(this);
+    if (item->text)
+      engine::TweenAlpha(tw, item->text, 1.0f, kFadeIn).SetDelay(kFadeDelay).SetUpdate(true).SetTarget(this);
     if (item->img) {
       engine::TweenAlpha(tw, item->img, 1.0f, kFadeIn)
           .SetDelay(kFadeDelay)
@@ -116,9 +117,11 @@ engine::Routine SorterController::Alert(Sorter_Item* item, int repeat) {
     if (item->img) {
       engine::UIImage* img = item->img;
       const glm::vec4 back = item->ActiveColor;
-      engine::TweenAlpha(engine().tweens(), img, 0.0f, kAlertFade).SetTarget(this).OnComplete([this, img, back] {
-        engine::TweenColor(engine().tweens(), img, back, kAlertFade).SetTarget(this);
-      });
+      engine::TweenAlpha(engine().tweens(), img, 0.0f, kAlertFade)
+          .SetTarget(this)
+          .OnComplete([this, img, back] {
+            engine::TweenColor(engine().tweens(), img, back, kAlertFade).SetTarget(this);
+          });
     }
     co_await engine::Wait(kAlertWait);
   }

@@ -34,7 +34,7 @@ int ReviewStepForLevel(int level) {
       return 0;
   }
 }
-constexpr float kReviewDelay = 0.1f;   // real seconds
+constexpr float kReviewDelay = 0.1f;  // real seconds
 // Bright enough to read a room's near half, short enough that corridors stay black ahead.
 constexpr float kHeadlampIntensity = 1.6f;
 constexpr float kHeadlampRange = 14.0f;
@@ -61,8 +61,9 @@ void CameraController::OnCreated() {
 }
 
 void CameraController::Start() {
-  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested),
-                    EventHandler::RegisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame)};
+  subscriptions_ = {
+      EventHandler::RegisterEvent(EventID::m_player_arrested, this, &CameraController::OnArrested),
+      EventHandler::RegisterEvent(EventID::m_start_game, this, &CameraController::OnStartGame)};
 }
 
 void CameraController::OnDestroy() {

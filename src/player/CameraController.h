@@ -1,7 +1,7 @@
 // The camera director: the follow camera during play, authored flights in the waiting scene.
 #pragma once
-#include "src/core/GameEventListeners.h"
 #include <vector>
+#include "src/core/GameEventListeners.h"
 
 #include <glm/glm.hpp>
 

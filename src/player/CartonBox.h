@@ -1,7 +1,7 @@
 // The hiding box: pulled over the player's view from level 4 on, hides them from unaware monsters.
 #pragma once
-#include "src/core/GameEventListeners.h"
 #include <glm/glm.hpp>
+#include "src/core/GameEventListeners.h"
 
 #include "engine/scene/Tween.h"
 #include "src/core/MonoSingleton.h"

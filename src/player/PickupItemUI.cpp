@@ -6,8 +6,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
-#include "src/player/PlayerController.h"
 #include "src/core/UiKit.h"
+#include "src/player/PlayerController.h"
 #include "src/world/DropItem.h"
 #include "src/world/IGameFlow.h"
 

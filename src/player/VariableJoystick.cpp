@@ -117,9 +117,10 @@ void VariableJoystick::Start() {
   Joystick::Start();
   if (background) fixedPosition = background->anchoredPosition();
   SetMode(joystickType);
-  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_start_game, this, &VariableJoystick::OnStartGame),
-                    EventHandler::RegisterEvent(EventID::m_end_game, this, &VariableJoystick::OnEndGame),
-                    EventHandler::RegisterEvent(EventID::m_player_arrested, this, &VariableJoystick::OnArrested)};
+  subscriptions_ = {
+      EventHandler::RegisterEvent(EventID::m_start_game, this, &VariableJoystick::OnStartGame),
+      EventHandler::RegisterEvent(EventID::m_end_game, this, &VariableJoystick::OnEndGame),
+      EventHandler::RegisterEvent(EventID::m_player_arrested, this, &VariableJoystick::OnArrested)};
 }
 
 void VariableJoystick::OnDestroy() { subscriptions_ = {}; }

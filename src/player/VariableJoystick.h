@@ -1,7 +1,7 @@
 // The floating move joystick: base under the finger, knob, and the move vector it sends.
 #pragma once
-#include "src/core/GameEventListeners.h"
 #include <glm/glm.hpp>
+#include "src/core/GameEventListeners.h"
 
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"

@@ -63,7 +63,8 @@ void JsonLinesAnalyticsSink::LogEvent(std::string_view name,
     auto f = std::make_unique<File>();
     // Never through a link (a planted one would append outside the data directory), and only to
     // a regular file (a FIFO would block the game).
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       if (fd >= 0) ::close(fd);

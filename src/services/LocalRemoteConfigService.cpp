@@ -41,19 +41,25 @@ void LocalRemoteConfigService::Warn(const std::string& problem) {
 
 RemoteFetchResult LocalRemoteConfigService::Fetch() {
   std::string text, error;
-  switch (path_.empty() ? engine::ReadStatus::Missing : engine::ReadRegularFile(path_, engine::FileLimits::kRemoteConfig, "remote configuration file", text, error)) {
+  switch (path_.empty() ? engine::ReadStatus::Missing
+                        : engine::ReadRegularFile(path_, engine::FileLimits::kRemoteConfig,
+                                                  "remote configuration file", text, error)) {
     case engine::ReadStatus::Missing:
       // No local file is a configuration without values, not a failure to retry.
       if (!saidMissing_)
-        engine::Log::Info(path_.empty() ? std::string("Remote configuration: no data directory; no remote values")
-                                        : "Remote configuration: no file \"" + path_ + "\"; no remote values");
+        engine::Log::Info(path_.empty()
+                              ? std::string("Remote configuration: no data directory; no remote values")
+                              : "Remote configuration: no file \"" + path_ + "\"; no remote values");
       saidMissing_ = true;
       fetched_.clear();
       lastFetchTime_ = UtcNow();
       lastProblem_.clear();
       return {};
-    case engine::ReadStatus::Refused: Warn(error); return Failed();
-    case engine::ReadStatus::Ok: break;
+    case engine::ReadStatus::Refused:
+      Warn(error);
+      return Failed();
+    case engine::ReadStatus::Ok:
+      break;
   }
   if (!engine::JsonDepthWithin(text)) {
     Warn("\"" + path_ + "\" is nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");

@@ -149,13 +149,14 @@ void RemoteConfigManager::Apply(const Handover& values) {
   // The applied values are news, not faults: at error level they would fill every log with
   // errors and set off the error replay on every start.
   engine::Log::Info(std::string("is allowed to spam Ads: ") +
-                     (Constant::isAllowToSpamAds ? "True" : "False"));
+                    (Constant::isAllowToSpamAds ? "True" : "False"));
   if (values.cappingInter) {
     if (*values.cappingInter >= 0 && *values.cappingInter <= kLongestGapSeconds) {
       Constant::gapTimeInter = *values.cappingInter;
     } else {
-      engine::Log::Warning("Remote configuration: \"" + kCappingInter + "\" = " + std::to_string(*values.cappingInter) +
-                           " is outside [0, " + std::to_string(kLongestGapSeconds) + "] seconds; keeping " +
+      engine::Log::Warning("Remote configuration: \"" + kCappingInter +
+                           "\" = " + std::to_string(*values.cappingInter) + " is outside [0, " +
+                           std::to_string(kLongestGapSeconds) + "] seconds; keeping " +
                            std::to_string(Constant::gapTimeInter));
     }
   }

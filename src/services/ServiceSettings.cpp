@@ -95,7 +95,8 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::strin
   ServiceSettings s;
   Reader r(origin);
   if (!engine::JsonDepthWithin(text)) {
-    r.Warn("nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels; the services run on their defaults");
+    r.Warn("nested deeper than " + std::to_string(engine::kMaxJsonDepth) +
+           " levels; the services run on their defaults");
     return s;
   }
   json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -137,14 +138,17 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::strin
 
 ServiceSettings ServiceSettings::LoadFile(const std::string& path) {
   std::string text, error;
-  switch (engine::ReadRegularFile(path, engine::FileLimits::kSettings, "services settings file", text, error)) {
+  switch (
+      engine::ReadRegularFile(path, engine::FileLimits::kSettings, "services settings file", text, error)) {
     case engine::ReadStatus::Missing:
-      engine::Log::Warning("Services settings \"" + path + "\" not found; the services run on their defaults");
+      engine::Log::Warning("Services settings \"" + path +
+                           "\" not found; the services run on their defaults");
       return {};
     case engine::ReadStatus::Refused:
       engine::Log::Warning("Services settings: " + error + "; the services run on their defaults");
       return {};
-    case engine::ReadStatus::Ok: break;
+    case engine::ReadStatus::Ok:
+      break;
   }
   return Parse(text, path);
 }

@@ -16,13 +16,49 @@
 #include "src/data/PlayerData.h"
 
 namespace {
-constexpr const char* kNames[SoundManager::kSoundTypeCount] = {
-    "CLICK", "WIN", "CLAIM", "WARNING", "BG_SOUND_MENU", "BG_SOUND_GAMEPLAY1", "BG_SOUND_GAMEPLAY2",
-    "DEAD_BY_BLUE", "DEAD_BY_ORANGE", "DEAD_BY_GREEN", "DEAD_BY_PURPLE", "CUBE_DISAPPEAR", "TEXTING",
-    "MONSTER_WITNESS", "CHANGE_SCENE", "LOSE", "RETURN_ITEM", "RETURN_FULL", "PICK_FUSE", "PICK_TESSERACT",
-    "PICK_FOODBOX", "PICK_PIN", "BOXING", "LOSE_MINIGAME", "WIN_MINIGAME", "OPEN_MINIGAME", "ROTATE_PIPE",
-    "SORTER_01", "SORTER_02", "SORTER_03", "SORTER_04", "SORTER_05", "SORTER_06", "SORTER_07", "SORTER_08",
-    "SORTER_09", "ROPE", "SIMON_01", "SIMON_02", "SIMON_03", "SIMON_04", "LIGHT_TV", "PICKUP_BOOSTER"};
+constexpr const char* kNames[SoundManager::kSoundTypeCount] = {"CLICK",
+                                                               "WIN",
+                                                               "CLAIM",
+                                                               "WARNING",
+                                                               "BG_SOUND_MENU",
+                                                               "BG_SOUND_GAMEPLAY1",
+                                                               "BG_SOUND_GAMEPLAY2",
+                                                               "DEAD_BY_BLUE",
+                                                               "DEAD_BY_ORANGE",
+                                                               "DEAD_BY_GREEN",
+                                                               "DEAD_BY_PURPLE",
+                                                               "CUBE_DISAPPEAR",
+                                                               "TEXTING",
+                                                               "MONSTER_WITNESS",
+                                                               "CHANGE_SCENE",
+                                                               "LOSE",
+                                                               "RETURN_ITEM",
+                                                               "RETURN_FULL",
+                                                               "PICK_FUSE",
+                                                               "PICK_TESSERACT",
+                                                               "PICK_FOODBOX",
+                                                               "PICK_PIN",
+                                                               "BOXING",
+                                                               "LOSE_MINIGAME",
+                                                               "WIN_MINIGAME",
+                                                               "OPEN_MINIGAME",
+                                                               "ROTATE_PIPE",
+                                                               "SORTER_01",
+                                                               "SORTER_02",
+                                                               "SORTER_03",
+                                                               "SORTER_04",
+                                                               "SORTER_05",
+                                                               "SORTER_06",
+                                                               "SORTER_07",
+                                                               "SORTER_08",
+                                                               "SORTER_09",
+                                                               "ROPE",
+                                                               "SIMON_01",
+                                                               "SIMON_02",
+                                                               "SIMON_03",
+                                                               "SIMON_04",
+                                                               "LIGHT_TV",
+                                                               "PICKUP_BOOSTER"};
 }  // namespace
 
 const char* SoundManager::SoundTypeName(int type) {
@@ -94,14 +130,16 @@ bool SoundManager::LoadClips(const std::string& contentDirectory) {
   if (!device_) return false;
   const std::string dir = contentDirectory + "/audio/";
   std::string text, error;
-  switch (engine::ReadRegularFile(dir + "sounds.json", engine::FileLimits::kSettings, "sound manifest", text, error)) {
+  switch (engine::ReadRegularFile(dir + "sounds.json", engine::FileLimits::kSettings, "sound manifest", text,
+                                  error)) {
     case engine::ReadStatus::Missing:
       engine::Log::Warning("SoundManager: no sound manifest at " + dir + "sounds.json; the game is silent.");
       return false;
     case engine::ReadStatus::Refused:
       engine::Log::Warning("SoundManager: " + error + "; the game is silent.");
       return false;
-    case engine::ReadStatus::Ok: break;
+    case engine::ReadStatus::Ok:
+      break;
   }
   nlohmann::json doc;
   try {
@@ -126,7 +164,8 @@ bool SoundManager::LoadClips(const std::string& contentDirectory) {
   // The world's own sounds (footsteps, doors, monster loops) are loaded under their names.
   const nlohmann::json& clips = doc.contains("clips") ? doc.at("clips") : kNone;
   for (auto& [name, file] : clips.items()) {
-    if (file.is_string() && !device_->library().Find(name)) device_->library().Load(name, dir + file.get<std::string>());
+    if (file.is_string() && !device_->library().Find(name))
+      device_->library().Load(name, dir + file.get<std::string>());
   }
   return true;
 }

@@ -19,7 +19,7 @@ struct ContentProblem {
 
 /// Everything the game loads, as loaded.
 struct ContentSet {
-  std::string directory;          ///< where it was loaded from (the sound and services files are read there)
+  std::string directory;  ///< where it was loaded from (the sound and services files are read there)
   LevelConfig levels;
   MonsterConfigTable monsters;
   MapDefinition map;

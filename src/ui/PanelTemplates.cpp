@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/render/TextureLibrary.h"
-#include "src/art/GameTextures.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
@@ -15,26 +14,27 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
+#include "src/art/GameTextures.h"
 #include "src/boosters/BoosterZone.h"
 #include "src/boosters/Compass.h"
 #include "src/boosters/P_Booster.h"
+#include "src/boosters/pfb_Minimap.h"
+#include "src/core/UiKit.h"
 #include "src/game/TimeController.h"
-#include "src/ui/DesktopControls.h"
+#include "src/minigames/MinigameTemplates.h"
+#include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/player/LookController.h"
 #include "src/player/PickupItemUI.h"
 #include "src/player/UICanvasControllerInput.h"
 #include "src/player/VariableJoystick.h"
 #include "src/services/OpenAppHelper.h"
 #include "src/tutorial/TutorialTemplates.h"
+#include "src/ui/DesktopControls.h"
 #include "src/ui/Layouts.h"
-#include "src/core/UiKit.h"
 #include "src/ui/pfb_ChangeScene.h"
 #include "src/ui/pfb_Dialog.h"
 #include "src/ui/pfb_GamePlay.h"
 #include "src/ui/pfb_JoystickController.h"
-#include "src/boosters/pfb_Minimap.h"
-#include "src/minigames/pfb_PanelPuzzllerGames.h"
-#include "src/minigames/MinigameTemplates.h"
 #include "src/ui/pfb_PopupText.h"
 #include "src/ui/pfb_Result.h"
 #include "src/ui/pfb_Settings.h"
@@ -265,8 +265,8 @@ engine::GameObject* BuildGamePlay(engine::Scene& scene) {
     engine::GameObject* buff[3] = {};
     for (int i = 0; i < 3; ++i) {
       const Slot& sl = slots[i];
-      engine::GameObject* holder =
-          uikit::MakeNode(T(boosters), std::string("Slot_") + sl.name, At({1, 0.5f}, {sl.x, 0}, {60, 60}, {1, 0.5f}));
+      engine::GameObject* holder = uikit::MakeNode(T(boosters), std::string("Slot_") + sl.name,
+                                                   At({1, 0.5f}, {sl.x, 0}, {60, 60}, {1, 0.5f}));
       buff[i] = uikit::MakeImage(T(holder), sl.name, Fill(), sl.icon, col::kWhite)->gameObject();
       fx[i] = uikit::MakeImage(T(holder), std::string("FX_") + sl.name, Fill(), engine::tex::kGlow, sl.burst);
       fx[i]->gameObject()->SetActive(false);
@@ -278,11 +278,12 @@ engine::GameObject* BuildGamePlay(engine::Scene& scene) {
     boosterZone->FX_Shield = fx[0];
     boosterZone->FX_Speed = fx[1];
     boosterZone->FX_Minimap = fx[2];
-    boosterZone->txt_numSpeed = uikit::MakeText(T(buff[1]), "txt_numSpeed", At({1, 0}, {10, -8}, {60, 34}, {1, 0}),
-                                                "x1", 28.0f, TextAnchor::MiddleRight, col::kWhite, true);
-    boosterZone->txt_numMinimap = uikit::MakeText(T(buff[2]), "txt_numMinimap",
-                                                  At({1, 0}, {10, -8}, {60, 34}, {1, 0}), "", 28.0f,
-                                                  TextAnchor::MiddleRight, col::kWhite, true);
+    boosterZone->txt_numSpeed =
+        uikit::MakeText(T(buff[1]), "txt_numSpeed", At({1, 0}, {10, -8}, {60, 34}, {1, 0}), "x1", 28.0f,
+                        TextAnchor::MiddleRight, col::kWhite, true);
+    boosterZone->txt_numMinimap =
+        uikit::MakeText(T(buff[2]), "txt_numMinimap", At({1, 0}, {10, -8}, {60, 34}, {1, 0}), "", 28.0f,
+                        TextAnchor::MiddleRight, col::kWhite, true);
   }
 
   panel->btnSettings = uikit::MakeButton(r, "btnSettings", At({1, 1}, {-40, -28}, {116, 116}, {1, 1}), "II",
@@ -349,8 +350,8 @@ engine::GameObject* BuildJoystickController(engine::Scene& scene) {
   joystick->joystickType = JoystickType::Floating;
   engine::GameObject* base = uikit::MakeNode(T(left), "Background", At({0.3f, 0.3f}, {0, 0}, {300, 300}));
   joystick->background = uikit::RectOf(base);
-  engine::UIImage* baseImage = uikit::MakeImage(T(base), "ContainerRect", Fill(), art::tex::kJoystickBase,
-                                                glm::vec4(1, 1, 1, 0.9f));
+  engine::UIImage* baseImage =
+      uikit::MakeImage(T(base), "ContainerRect", Fill(), art::tex::kJoystickBase, glm::vec4(1, 1, 1, 0.9f));
   joystick->containerRect = uikit::RectOf(baseImage->gameObject());
   engine::UIImage* knob = uikit::MakeImage(T(baseImage), "Knob", At({0.5f, 0.5f}, {0, 0}, {130, 130}),
                                            art::tex::kJoystickKnob, glm::vec4(1, 1, 1, 0.95f));
@@ -478,8 +479,8 @@ engine::GameObject* BuildSettings(engine::Scene& scene) {
   panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -60}, {400, 80}),
                                        "REMOVE ADS", 32.0f, col::kPanelLight, col::kText);
   // Where the remove-ads button would be: that one never shows while the panel is open.
-  panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {0, -50}, {400, 80}), "OPEN APP",
-                                        32.0f, col::kPanelLight, col::kText);
+  panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {0, -50}, {400, 80}),
+                                        "OPEN APP", 32.0f, col::kPanelLight, col::kText);
   panel->openAppHelper = panel->btnOpenApp->gameObject()->AddComponent<OpenAppHelper>();
   panel->btnOpenApp->gameObject()->SetActive(false);
   panel->sprResume = kRound;

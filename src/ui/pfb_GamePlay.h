@@ -1,8 +1,8 @@
 // The gameplay screen: tap to play, level text and time, carried items, win check, red alert.
 #pragma once
-#include "src/core/GameEventListeners.h"
 #include <functional>
 #include <vector>
+#include "src/core/GameEventListeners.h"
 
 #include <glm/glm.hpp>
 

@@ -6,6 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
 #include "src/boosters/P_Booster.h"
+#include "src/boosters/pfb_Minimap.h"
+#include "src/core/UiKit.h"
 #include "src/data/PlayerData.h"
 #include "src/game/GameManager.h"
 #include "src/player/LookController.h"
@@ -13,9 +15,7 @@
 #include "src/player/UICanvasControllerInput.h"
 #include "src/services/AdManager.h"
 #include "src/ui/UIManager.h"
-#include "src/core/UiKit.h"
 #include "src/ui/pfb_GamePlay.h"
-#include "src/boosters/pfb_Minimap.h"
 #include "src/ui/pfb_PopupText.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The result screen: automatic revive with a second chance, or the win or loss panel.
 #pragma once
-#include "src/core/GameEventListeners.h"
 #include <string>
+#include "src/core/GameEventListeners.h"
 
 #include "engine/scene/Tween.h"
 #include "src/data/Enums.h"

@@ -77,24 +77,37 @@ void BlueCage::Push() {
     ExplosionFX->Play();
   }
   engine::TweenManager& tw = engine().tweens();
-  steps_[1] = tw.DelayedCall(kSettleAt, [this] {
-                  for (engine::Rigidbody* rb : rb_cage) {
-                    if (!rb) continue;
-                    rb->SetIsKinematic(true);
-                    engine().tweens()
-                        .MoveY(rb->transform(), kSinkY, Utils::rng().Range(2.0f, 4.0f))
-                        .SetEase(engine::Ease::Linear)
-                        .SetDelay(Utils::rng().Range(0.5f, 1.0f))
-                        .SetTarget(this);
-                  }
-                }, true).SetTarget(this);
-  steps_[2] = tw.DelayedCall(kReleaseAt, [this] {
-                  if (burst_.releaseBlue) burst_.releaseBlue();
-                }, true).SetTarget(this);
-  steps_[3] = tw.DelayedCall(kStartAt, [this] {
-                  bursting_ = false;
-                  if (burst_.startLevel) burst_.startLevel();
-                }, true).SetTarget(this);
+  steps_[1] = tw.DelayedCall(
+                    kSettleAt,
+                    [this] {
+                      for (engine::Rigidbody* rb : rb_cage) {
+                        if (!rb) continue;
+                        rb->SetIsKinematic(true);
+                        engine()
+                            .tweens()
+                            .MoveY(rb->transform(), kSinkY, Utils::rng().Range(2.0f, 4.0f))
+                            .SetEase(engine::Ease::Linear)
+                            .SetDelay(Utils::rng().Range(0.5f, 1.0f))
+                            .SetTarget(this);
+                      }
+                    },
+                    true)
+                  .SetTarget(this);
+  steps_[2] = tw.DelayedCall(
+                    kReleaseAt,
+                    [this] {
+                      if (burst_.releaseBlue) burst_.releaseBlue();
+                    },
+                    true)
+                  .SetTarget(this);
+  steps_[3] = tw.DelayedCall(
+                    kStartAt,
+                    [this] {
+                      bursting_ = false;
+                      if (burst_.startLevel) burst_.startLevel();
+                    },
+                    true)
+                  .SetTarget(this);
 }
 
 void BlueCage::Update() {

@@ -43,7 +43,8 @@ bool LandCage::SetupContainerByType(const LevelConfig::DataPuzzler& data, const 
   Current_Container->transform()->SetParent(ContainerPos, true);
   Current_Container->ActiveCollider(false);
   Arm(tablet, data, [this](bool b) { ActiveCages(b); });
-  const glm::vec3 local = data.ContainerType == PICKUP_ITEM_TYPE::PIN ? glm::vec3(-0.7f, 0.0f, 1.0f) : glm::vec3(0.0f);
+  const glm::vec3 local =
+      data.ContainerType == PICKUP_ITEM_TYPE::PIN ? glm::vec3(-0.7f, 0.0f, 1.0f) : glm::vec3(0.0f);
   Current_Container->transform()->SetLocalPosition(local);
   Current_Container->transform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
   return true;
@@ -61,7 +62,11 @@ void LandCage::ActiveCages(bool b) {
   }
   LightTerminal(tablet);
   engine().tweens().Kill(wait_);
-  wait_ = engine().tweens().DelayedCall(kOpenDelay, [this] { OpenNow(); }, true).SetTarget(this);
+  wait_ = engine()
+              .tweens()
+              .DelayedCall(
+                  kOpenDelay, [this] { OpenNow(); }, true)
+              .SetTarget(this);
 }
 
 void LandCage::OpenNow() {
@@ -79,8 +84,10 @@ bool Ceiling_Cage::SetupContainerByType(const LevelConfig::DataPuzzler& data, co
   for (const LevelConfig::DataPickupItem& entry : data.ListPickupItem) {
     for (int i = 0; i < entry.Number; ++i) {
       DropItem* item = lookup.item ? lookup.item(entry.type) : nullptr;
-      if (item) listDropItem.push_back(item);
-      else complete = false;
+      if (item)
+        listDropItem.push_back(item);
+      else
+        complete = false;
     }
   }
   std::vector<int> used;
@@ -110,7 +117,11 @@ void Ceiling_Cage::ActiveCages(bool b) {
   }
   LightTerminal(tablet);
   engine().tweens().Kill(wait_);
-  wait_ = engine().tweens().DelayedCall(kOpenDelay, [this] { OpenNow(); }, true).SetTarget(this);
+  wait_ = engine()
+              .tweens()
+              .DelayedCall(
+                  kOpenDelay, [this] { OpenNow(); }, true)
+              .SetTarget(this);
 }
 
 void Ceiling_Cage::OpenNow() {
@@ -131,7 +142,8 @@ void Ceiling_Cage::Release() {
   }
 }
 
-void CageController::SetUp(const LevelConfig::DataPuzzler& data, const CageLookup& lookup, const std::string& what) {
+void CageController::SetUp(const LevelConfig::DataPuzzler& data, const CageLookup& lookup,
+                           const std::string& what) {
   Type = data.puzzler_type;
   switch (data.puzzler_type) {
     case PUZZLER_TYPE::LOCK_PICKUP_ITEM:

@@ -73,7 +73,8 @@ void Door::DoCloseTheDoor(Type_Open type) {
   // Every exit runs its own wait: a second body leaving the zone must not push back the close
   // the first one scheduled. A wait from before the door last closed is stale.
   const uint32_t opening = opening_;
-  engine().tweens()
+  engine()
+      .tweens()
       .DelayedCall(
           kCloseDelay,
           [this, opening] {
@@ -112,7 +113,8 @@ void Door::Reset(bool iron) {
 void Door::DoOpenIronDoor() {
   if (isDisable) return;
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayAudioClip(SoundManager::LIGHT_TV);
-  if (::Tablet* terminal = Tablet ? Tablet->gameObject()->GetComponent<::Tablet>() : nullptr) terminal->DoComplete();
+  if (::Tablet* terminal = Tablet ? Tablet->gameObject()->GetComponent<::Tablet>() : nullptr)
+    terminal->DoComplete();
   StopIronTweens();
   ironWait_ = engine()
                   .tweens()

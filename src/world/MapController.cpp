@@ -116,7 +116,8 @@ const Data_Room* MapController::RoomOrError(int id, const char* what) const {
   return room;
 }
 
-std::optional<glm::vec3> MapController::PickFrom(const std::vector<glm::vec3>& list, int id, const char* what) {
+std::optional<glm::vec3> MapController::PickFrom(const std::vector<glm::vec3>& list, int id,
+                                                 const char* what) {
   if (list.empty()) {
     engine::Log::Error(std::string("MapController: ") + what + ": room " + std::to_string(id) +
                        " has no position");

@@ -370,9 +370,13 @@ std::optional<MapDefinition> MapDefinition::FromJson(const std::string& text, st
 std::optional<MapDefinition> MapDefinition::Load(const std::string& path, std::string& error) {
   std::string text;
   switch (engine::ReadRegularFile(path, engine::FileLimits::kContent, "content file", text, error)) {
-    case engine::ReadStatus::Missing: error = path + ": cannot open"; return std::nullopt;
-    case engine::ReadStatus::Refused: return std::nullopt;
-    case engine::ReadStatus::Ok: break;
+    case engine::ReadStatus::Missing:
+      error = path + ": cannot open";
+      return std::nullopt;
+    case engine::ReadStatus::Refused:
+      return std::nullopt;
+    case engine::ReadStatus::Ok:
+      break;
   }
   auto m = FromJson(text, error);
   if (!m) error = path + ": " + error;

@@ -25,9 +25,7 @@ void TargetItem::Start() {
   onReturnItem_ = EventHandler::RegisterEvent(EventID::m_return_item, this, &TargetItem::OnReturnItem);
 }
 
-void TargetItem::OnDestroy() {
-  onReturnItem_.Reset();
-}
+void TargetItem::OnDestroy() { onReturnItem_.Reset(); }
 
 void TargetItem::Release() {
   inUse_ = false;

@@ -5,11 +5,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
-#include "src/ui/pfb_JoystickController.h"
 #include "src/boosters/BoosterInGame.h"
 #include "src/boosters/BoosterZone.h"
 #include "src/boosters/P_Booster.h"
 #include "src/player/FirstPersonController.h"
+#include "src/ui/pfb_JoystickController.h"
 #include "tests/support/GameTestKit.h"
 
 namespace {
@@ -89,8 +89,8 @@ TEST(Boosters, ShieldWithoutAnAdStaysAndTwoSpeedAdsGiveX2AndSixMetres) {
 TEST(Boosters, FreeSpeedOnLevelTwoAndMinimapKindSetsThree) {
   Game g(kReturning);
   ASSERT_TRUE(g.StartLevel(2));
-  engine::GameObject* go = g.pool()->GetPooledObject("BoosterInGame", g.player()->transform()->position() +
-                                                                          glm::vec3(4, 0, 0));
+  engine::GameObject* go =
+      g.pool()->GetPooledObject("BoosterInGame", g.player()->transform()->position() + glm::vec3(4, 0, 0));
   ASSERT_NE(go, nullptr);
   auto* booster = go->GetComponent<BoosterInGame>();
   booster->ChangeSkin(BOOSTER_INGAME::SPEED);

@@ -27,7 +27,8 @@ testkit::GameOptions Returning(uint64_t seed = 7) {
 
 /// Records the game state each listener of "start_game" sees.
 struct StartWatcher {
-  StartWatcher() : subscription_(EventHandler::RegisterEvent(EventID::m_start_game, this, &StartWatcher::On)) {}
+  StartWatcher()
+      : subscription_(EventHandler::RegisterEvent(EventID::m_start_game, this, &StartWatcher::On)) {}
   StartWatcher(const StartWatcher&) = delete;
   StartWatcher& operator=(const StartWatcher&) = delete;
   void On(const LevelConfig::Data* d) {

@@ -2,8 +2,8 @@
 // cages and iron doors open, the skip and help buttons, and what a level with bad lock data does.
 #include <gtest/gtest.h>
 
-#include "engine/nav/NavMesh.h"
 #include <algorithm>
+#include "engine/nav/NavMesh.h"
 
 #include "engine/render/ParticleBurst.h"
 #include "engine/ui/Button.h"

@@ -144,14 +144,16 @@ TEST(PlayGuards, AReviveStartsTheLevelClockAfresh) {
 TEST(PlayGuards, ALevelWithoutARecordSaysSoAndOffersThePlayButtonAgain) {
   Game g(Returning());
   auto& records = g.gm()->LevelConfig.ListData;
-  records.erase(std::remove_if(records.begin(), records.end(), [](const auto& d) { return d.LevelIndex == 6; }),
-                records.end());
+  records.erase(
+      std::remove_if(records.begin(), records.end(), [](const auto& d) { return d.LevelIndex == 6; }),
+      records.end());
   g.data()->CurrentLevel(6);
   ASSERT_TRUE(g.Tap("btnTapToPlay"));
   ASSERT_TRUE(g.Tap("btnPlay"));
   pfb_Dialog* dialog = g.ui()->pfb_Dialog;
   ASSERT_TRUE(g.RunUntil([&] { return g.Visible("continueButton"); }, 10.0f));
-  EXPECT_NE(dialog->shownText().find("Level 6 could not be loaded"), std::string::npos) << dialog->shownText();
+  EXPECT_NE(dialog->shownText().find("Level 6 could not be loaded"), std::string::npos)
+      << dialog->shownText();
   ASSERT_TRUE(g.Tap("continueButton"));
   EXPECT_FALSE(dialog->gameObject()->activeSelf());
   EXPECT_TRUE(g.Visible("btnPlay"));
@@ -166,7 +168,8 @@ TEST(PlayGuards, ReplaysPastTheLastRecordPlaceItemsInTheRoomsOfTheirOwnRecord) {
     const LevelConfig::Data* record = g.gm()->_CurrentData;
     drawn.insert(record->LevelIndex);
     std::vector<int> expected, inPlay;
-    for (int r : record->ListRoomAvailable) expected.push_back(g.map()->ListRoom[static_cast<size_t>(r - 1)].Id_Room);
+    for (int r : record->ListRoomAvailable)
+      expected.push_back(g.map()->ListRoom[static_cast<size_t>(r - 1)].Id_Room);
     for (const Data_Room& room : g.map()->ListCurrentRooms) inPlay.push_back(room.Id_Room);
     EXPECT_EQ(inPlay, expected) << "record " << record->LevelIndex;
     const auto& caged = g.gm()->ExclusiveDropItemList;  // held up in the ceiling cages instead

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
-#include "tests/support/WorldTestKit.h"
 #include "src/boosters/P_Booster.h"
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
@@ -23,6 +22,7 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/VictoryDoor.h"
 #include "src/ui/pfb_GamePlay.h"
+#include "tests/support/WorldTestKit.h"
 
 namespace testkit {
 

@@ -122,15 +122,21 @@ bool PipeRules::Flows(const PipeLayoutDef& layout, const std::vector<float>& deg
   for (size_t steps = 0; steps <= layout.tiles.size(); ++steps) {
     const int i = at(col, row);
     if (i < 0) return false;
-    const uint8_t sides = SidesAt(layout.tiles[static_cast<size_t>(i)].shape, degrees[static_cast<size_t>(i)]);
+    const uint8_t sides =
+        SidesAt(layout.tiles[static_cast<size_t>(i)].shape, degrees[static_cast<size_t>(i)]);
     if (!(sides & from)) return false;
     const uint8_t out = static_cast<uint8_t>(sides & ~from);
     if (out == kEast && col == layout.cols - 1 && row == layout.outletRow) return true;
-    if (out == kEast) ++col, from = kWest;
-    else if (out == kWest) --col, from = kEast;
-    else if (out == kNorth) --row, from = kSouth;
-    else if (out == kSouth) ++row, from = kNorth;
-    else return false;
+    if (out == kEast)
+      ++col, from = kWest;
+    else if (out == kWest)
+      --col, from = kEast;
+    else if (out == kNorth)
+      --row, from = kSouth;
+    else if (out == kSouth)
+      ++row, from = kNorth;
+    else
+      return false;
   }
   return false;
 }
@@ -144,7 +150,18 @@ const std::array<PipeLayoutDef, 4>& PipeRules::Layouts() {
       FromPath(4, 3, 0, 1, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {3, 1}}, {2, 1, 3, 1, 2, 3, 1}),
       // HARD: 5 x 3, a snake through every row.
       FromPath(5, 3, 2, 0,
-               {{0, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {4, 2}, {4, 1},
+               {{0, 2},
+                {1, 2},
+                {1, 1},
+                {0, 1},
+                {0, 0},
+                {1, 0},
+                {2, 0},
+                {2, 1},
+                {3, 1},
+                {3, 2},
+                {4, 2},
+                {4, 1},
                 {4, 0}},
                {3, 1, 2, 1, 3, 1, 2, 3, 1, 2, 1, 3, 2}),
       // TUTORIAL: 2 x 2, two elbows and a straight, a quarter turn each.
@@ -155,11 +172,16 @@ const std::array<PipeLayoutDef, 4>& PipeRules::Layouts() {
 
 const PipeLayoutDef* PipeRules::LayoutFor(DifficultLevel level) {
   switch (level) {
-    case DifficultLevel::EASY: return &Layouts()[0];
-    case DifficultLevel::MEDIUM: return &Layouts()[1];
-    case DifficultLevel::HARD: return &Layouts()[2];
-    case DifficultLevel::TUTORIAL: return &Layouts()[3];
-    default: return nullptr;
+    case DifficultLevel::EASY:
+      return &Layouts()[0];
+    case DifficultLevel::MEDIUM:
+      return &Layouts()[1];
+    case DifficultLevel::HARD:
+      return &Layouts()[2];
+    case DifficultLevel::TUTORIAL:
+      return &Layouts()[3];
+    default:
+      return nullptr;
   }
 }
 

@@ -20,8 +20,8 @@ engine::GameObject* Part(engine::GameObject* parent, const char* name, const glm
   return go;
 }
 
-engine::MeshRenderer* Box(engine::GameObject* parent, const char* name, const glm::vec3& at, const glm::vec3& size,
-                          const glm::vec4& color) {
+engine::MeshRenderer* Box(engine::GameObject* parent, const char* name, const glm::vec3& at,
+                          const glm::vec3& size, const glm::vec4& color) {
   engine::GameObject* go = Part(parent, name, at);
   go->transform()->SetLocalScale(size);
   auto* mr = go->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box);

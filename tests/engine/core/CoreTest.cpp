@@ -1,11 +1,11 @@
 // Random ranges, preference persistence and recovery, Euler helpers, debug log categories, asserts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -74,8 +74,9 @@ TEST(PrefsTest, DamagedFileIsSetAsideAndDefaultsUsed) {
   const std::string file = (dir.path / "prefs.json").string();
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   for (const std::string& damage :
-       {std::string("{\"ints\": {\"Coin\": 3"), std::string("[1,2]"), std::string("{\"ints\": {\"Coin\": \"x\"}}"),
-        std::string(""), std::string("{\"ints\": [5, 6]}"), std::string("{\"ints\": 5}"), std::string("null"),
+       {std::string("{\"ints\": {\"Coin\": 3"), std::string("[1,2]"),
+        std::string("{\"ints\": {\"Coin\": \"x\"}}"), std::string(""), std::string("{\"ints\": [5, 6]}"),
+        std::string("{\"ints\": 5}"), std::string("null"),
         std::string("{\"strings\": {\"BundleVersion\": 1}}"), std::string("{\"x\": ") + deep + "}",
         std::string(2u << 20, ' ') + "{}"}) {
     { std::ofstream(file) << damage; }
@@ -193,8 +194,12 @@ TEST(PrefsTest, TwoWritersOnOneFileNeverLoseAWrite) {
   TempDir dir;
   const std::string file = (dir.path / "prefs.json").string();
   Prefs a(file), b(file);
-  std::thread ta([&] { for (int i = 0; i < 300; ++i) a.SetInt("A", i); });
-  std::thread tb([&] { for (int i = 0; i < 300; ++i) b.SetInt("B", i); });
+  std::thread ta([&] {
+    for (int i = 0; i < 300; ++i) a.SetInt("A", i);
+  });
+  std::thread tb([&] {
+    for (int i = 0; i < 300; ++i) b.SetInt("B", i);
+  });
   ta.join();
   tb.join();
   EXPECT_FALSE(a.writeFailed());
@@ -214,8 +219,8 @@ TEST(LogTest, DebugLinesAppearOnlyForTheCategoriesSwitchedOn) {
     bool navShown, renderShown;
   };
   const Case cases[] = {
-      {"", true, false, false},        {"nav", true, true, false},        {" render , nav", true, true, true},
-      {"all", true, true, true},       {"nav,bogus", false, true, false},
+      {"", true, false, false},  {"nav", true, true, false},        {" render , nav", true, true, true},
+      {"all", true, true, true}, {"nav,bogus", false, true, false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> debug;
@@ -243,7 +248,8 @@ TEST(AssertTest, WiringChecksRunOnlyInDebugAndSanitizerBuilds) {
   HB_ASSERT(++evaluated > 0, "counts evaluations");
   EXPECT_EQ(evaluated, HB_ASSERTS_ENABLED);
 #if HB_ASSERTS_ENABLED
-  EXPECT_DEATH(HB_ASSERT(evaluated < 0, "broken wiring"), "Assertion failed: evaluated < 0 \\(broken wiring\\)");
+  EXPECT_DEATH(HB_ASSERT(evaluated < 0, "broken wiring"),
+               "Assertion failed: evaluated < 0 \\(broken wiring\\)");
 #endif
 }
 
@@ -277,7 +283,7 @@ TEST(DataDirectoryTest, AnUnusableDirectoryIsSaidOnceAndMeansMemoryOnly) {
   };
   const Case cases[] = {
       {(dir.path / "data").string(), false, true},
-      {"/proc", false, false},                     // exists, but not even root may write there
+      {"/proc", false, false},                                // exists, but not even root may write there
       {(dir.path / "file" / "data").string(), false, false},  // cannot be created
       {"", true, false},
   };
@@ -288,7 +294,8 @@ TEST(DataDirectoryTest, AnUnusableDirectoryIsSaidOnceAndMeansMemoryOnly) {
       ::unsetenv("XDG_DATA_HOME");
     }
     int warnings = 0;
-    const int id = Log::AddListener([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
+    const int id =
+        Log::AddListener([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
     const std::string got = ResolveDataDirectory(c.overrideDir);
     Log::RemoveListener(id);
     if (c.noHome) {
@@ -303,7 +310,8 @@ TEST(DataDirectoryTest, AnUnusableDirectoryIsSaidOnceAndMeansMemoryOnly) {
 }
 
 TEST(MathTest, EulerRoundTrip) {
-  for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(80, 200, 5), glm::vec3(0, 359, 0), glm::vec3(300, 1, 2)}) {
+  for (glm::vec3 e :
+       {glm::vec3(10, 20, 30), glm::vec3(80, 200, 5), glm::vec3(0, 359, 0), glm::vec3(300, 1, 2)}) {
     glm::vec3 back = EulerFromQuat(QuatFromEuler(e));
     glm::quat a = QuatFromEuler(e), b = QuatFromEuler(back);
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);

@@ -154,7 +154,8 @@ TEST_F(NavBlockerTest, OverlappingBlockersAllOpenBeforeThePlaceDoesAndBoxesOffTh
 
 TEST_F(NavBlockerTest, RandomPointsAndLocatingStayOnOpenGround) {
   // Both doorways closed: the north half is cut off from the south.
-  for (const Box& door : {world.nearDoor, world.farDoor}) mesh.SetBlockerClosed(mesh.AddBlocker(door.min, door.max), true);
+  for (const Box& door : {world.nearDoor, world.farDoor})
+    mesh.SetBlockerClosed(mesh.AddBlocker(door.min, door.max), true);
   engine::Random random(7);
   for (int i = 0; i < 400; ++i) {
     glm::vec3 p;

@@ -10,10 +10,10 @@
 
 #include <recastnavigation/DetourNavMesh.h>
 
-#include <cstddef>
-#include <cmath>
-#include <cstring>
 #include <sys/stat.h>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -429,8 +429,10 @@ TEST_F(NavMeshCacheTest, LyingTileCountsUnderAGoodChecksumAreRejected) {
       {"a polygon with 255 vertices", polyByte(offsetof(dtPoly, vertCount), 255)},
       {"a polygon naming a missing vertex", polyByte(offsetof(dtPoly, verts) + 1, 0xEE)},
       {"a polygon naming a missing neighbour", polyByte(offsetof(dtPoly, neis) + 1, 0x7E)},
-      {"more vertices than the tile holds", headerField(offsetof(dtMeshHeader, vertCount), header.vertCount + 1000)},
-      {"more polygons than the tile holds", headerField(offsetof(dtMeshHeader, polyCount), header.polyCount + 50)},
+      {"more vertices than the tile holds",
+       headerField(offsetof(dtMeshHeader, vertCount), header.vertCount + 1000)},
+      {"more polygons than the tile holds",
+       headerField(offsetof(dtMeshHeader, polyCount), header.polyCount + 50)},
       {"no polygons", headerField(offsetof(dtMeshHeader, polyCount), 0)},
       {"no links", headerField(offsetof(dtMeshHeader, maxLinkCount), 0)},
       {"a negative count", headerField(offsetof(dtMeshHeader, detailTriCount), -4)},

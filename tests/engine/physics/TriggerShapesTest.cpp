@@ -9,7 +9,7 @@ namespace {
 
 struct ShapeCase {
   const char* shape;
-  float gap;       // distance between the surfaces (negative: interpenetrating)
+  float gap;  // distance between the surfaces (negative: interpenetrating)
   bool overlaps;
 };
 

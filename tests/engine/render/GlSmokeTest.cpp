@@ -159,7 +159,7 @@ TEST_P(GlSmokeTest, UvOffsetsShowTheChosenAtlasCell) {
   };
   const glm::vec2 sixth(1.0f / 6.0f), band(0.23f, 1.0f);
   const Case cases[] = {
-      {"test/atlas", {0.0f, 0.835f}, sixth},  {"test/atlas", {0.0f, 0.0f}, sixth},
+      {"test/atlas", {0.0f, 0.835f}, sixth},   {"test/atlas", {0.0f, 0.0f}, sixth},
       {"test/atlas", {0.167f, 0.835f}, sixth}, {"test/atlas", {0.835f, 0.0f}, sixth},
       {"test/atlas", {0.501f, 0.334f}, sixth}, {"test/atlas", {0.0f, 0.0f}, band},
       {"test/atlas", {-0.23f, 0.0f}, band},    {"test/atlas", {-0.46f, 0.0f}, band},

@@ -24,8 +24,9 @@ TEST(ProceduralTextureTest, BuiltinsAreRegisteredOpaqueWhereTheyShouldBe) {
     bool opaque;
   };
   const Expect expected[] = {
-      {tex::kCircle, 128, 128, false}, {tex::kButtonRound, 128, 128, false}, {tex::kArrow, 128, 128, false},
-      {tex::kGlow, 64, 64, false},     {tex::kWhite, 4, 4, true},
+      {tex::kCircle, 128, 128, false}, {tex::kButtonRound, 128, 128, false},
+      {tex::kArrow, 128, 128, false},  {tex::kGlow, 64, 64, false},
+      {tex::kWhite, 4, 4, true},
   };
   for (const Expect& e : expected) {
     ASSERT_TRUE(lib.Contains(e.name)) << e.name;

@@ -93,8 +93,10 @@ TEST_F(TimeFixture, NestedRoutinesResumeParentWhenChildEnds) {
 TEST_F(TimeFixture, DelayedAndRepeatingCallsOnBothClocksCancelByHandle) {
   int game = 0, real = 0, rep = 0;
   engine.timers().Delay(0.5f, [&] { ++game; });
-  engine.timers().Delay(0.5f, [&] { ++real; }, Clock::Real);
-  TimerHandle h = engine.timers().Repeat(0.1f, [&] { ++rep; }, Clock::Real);
+  engine.timers().Delay(
+      0.5f, [&] { ++real; }, Clock::Real);
+  TimerHandle h = engine.timers().Repeat(
+      0.1f, [&] { ++rep; }, Clock::Real);
   TimerHandle cancelled = engine.timers().Delay(0.2f, [&] { game += 100; });
   engine.timers().Cancel(cancelled);
   engine.time().timeScale = 0;

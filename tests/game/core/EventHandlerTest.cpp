@@ -41,7 +41,7 @@ struct Derived : Base {};
 struct Listener {
   std::vector<std::string>* log;
   std::string name;
-  EventSubscription self;           // dropped from inside its own handler when set
+  EventSubscription self;             // dropped from inside its own handler when set
   EventSubscription* drop = nullptr;  // another registration this handler drops
   void OnEvent() {
     log->push_back(name);
@@ -56,9 +56,13 @@ struct Listener {
 
 // A raise must match the declared payload; a handler must accept it.
 template <typename E, typename... A>
-concept Raisable = requires(E& e, A... a) { EventHandler::ExecuteEvent(e, a...); };
+concept Raisable = requires(E& e, A... a) {
+  EventHandler::ExecuteEvent(e, a...);
+};
 template <typename E, typename M>
-concept Registrable = requires(E& e, Listener* l, M m) { EventHandler::RegisterEvent(e, l, m); };
+concept Registrable = requires(E& e, Listener* l, M m) {
+  EventHandler::RegisterEvent(e, l, m);
+};
 static_assert(Raisable<Event<Base*>, Derived*>);
 static_assert(!Raisable<Event<Base*>, int*>);
 static_assert(!Raisable<Event<Base*>>);

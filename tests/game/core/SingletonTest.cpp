@@ -71,7 +71,7 @@ TEST(SingletonTest, SecondInstanceRemovesItselfWithTheMessage) {
   EXPECT_EQ(b->GetComponent<Manager>(), nullptr);
   EXPECT_EQ(Manager::Instance(), first);
   EXPECT_EQ(Manager::inits, 1);
-  engine.Step();  // the removed component is freed at the end of the frame
+  engine.Step();                                 // the removed component is freed at the end of the frame
   EXPECT_NE(engine.scene().Find("B"), nullptr);  // only the component went
 }
 

@@ -46,7 +46,8 @@ TEST(UtilsTest, ShuffleKeepsElementsAndRepeatsForASeed) {
 TEST(UtilsTest, ChildHelpersSeeEveryChild) {
   engine::Engine engine;
   engine::GameObject* parent = engine.scene().CreateGameObject("p");
-  for (int i = 0; i < 3; ++i) engine.scene().CreateGameObject("c")->transform()->SetParent(parent->transform());
+  for (int i = 0; i < 3; ++i)
+    engine.scene().CreateGameObject("c")->transform()->SetParent(parent->transform());
   Utils::DeactiveChildren(parent->transform());
   for (auto* c : parent->transform()->children()) EXPECT_FALSE(c->gameObject()->activeSelf());
   Utils::DestroyChildren(parent->transform());

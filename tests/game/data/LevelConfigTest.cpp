@@ -69,10 +69,11 @@ TEST(LevelConfigTest, ReaderTakesNamesOrNumbersAndNamesTheBrokenField) {
     const char* json;
     const char* mentions;
   };
-  for (const Case& c : {Case{"{", "not valid JSON"},
-                        Case{R"({"ListData":[{"SetupSpawnPlayer":{},"ListMonster":["RED"]}]})", "ListData[0].ListMonster[0]"},
-                        Case{R"({"ListData":[{"LevelIndex":1}]})", "SetupSpawnPlayer: missing"},
-                        Case{R"({"ListData":[{"SetupSpawnPlayer":{},"Time":"long"}]})", "ListData[0].Time"}}) {
+  for (const Case& c :
+       {Case{"{", "not valid JSON"},
+        Case{R"({"ListData":[{"SetupSpawnPlayer":{},"ListMonster":["RED"]}]})", "ListData[0].ListMonster[0]"},
+        Case{R"({"ListData":[{"LevelIndex":1}]})", "SetupSpawnPlayer: missing"},
+        Case{R"({"ListData":[{"SetupSpawnPlayer":{},"Time":"long"}]})", "ListData[0].Time"}}) {
     EXPECT_FALSE(LevelConfig::FromJson(c.json, error));
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
@@ -98,12 +99,14 @@ TEST(LevelConfigTest, CountsTheGameLoopsOverAreBoundedAtLoad) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(LevelConfig::FromJson(R"({"ListData":[{)" + c.record + "," + spawn + "}]}", error)) << c.record;
+    EXPECT_FALSE(LevelConfig::FromJson(R"({"ListData":[{)" + c.record + "," + spawn + "}]}", error))
+        << c.record;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
   std::string error;
   EXPECT_TRUE(LevelConfig::FromJson(
-      R"({"ListData":[{"ListPickupItem":[{"type":0,"Number":64,"SetupSpawnContainer":{}}],)" + spawn + "}]}", error))
+      R"({"ListData":[{"ListPickupItem":[{"type":0,"Number":64,"SetupSpawnContainer":{}}],)" + spawn + "}]}",
+      error))
       << error;
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_FALSE(LevelConfig::FromJson(R"({"ListData":)" + deep + "}", error));

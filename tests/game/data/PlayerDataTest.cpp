@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct DataDir {
-  DataDir() : path(fs::temp_directory_path() / ("hb-pd-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(counter++))) {
+  DataDir()
+      : path(fs::temp_directory_path() /
+             ("hb-pd-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -39,7 +40,8 @@ TEST(PlayerDataTest, FreshInstallDefaultsAndOnlyBundleVersionStored) {
   EXPECT_EQ(pd->VibrateState(), 1);
   EXPECT_EQ(pd->RemoveAds(), 0);
   EXPECT_EQ(pd->Coin(), 0);
-  for (int flag : {pd->LosingVirginity(), pd->TapFirstTime(), pd->SimonFirst(), pd->PipeFirst(), pd->WireFirst()})
+  for (int flag :
+       {pd->LosingVirginity(), pd->TapFirstTime(), pd->SimonFirst(), pd->PipeFirst(), pd->WireFirst()})
     EXPECT_EQ(flag, 1);
   engine::Prefs& prefs = engine.prefs();
   EXPECT_TRUE(prefs.HasKey("BundleVersion"));
@@ -72,13 +74,14 @@ TEST(PlayerDataTest, StoredLevelOutOfRangeIsLevelOneWithAWarning) {
     const char* stored;
     int level;
   };
-  const Case cases[] = {{"0", 1},          {"-5", 1},           {"1e300", 1}, {"3000000000", 1},
-                        {"100001", 1},     {"2147483647", 1},   {"100000", 100000}, {"7", 7}};
+  const Case cases[] = {{"0", 1},      {"-5", 1},         {"1e300", 1},       {"3000000000", 1},
+                        {"100001", 1}, {"2147483647", 1}, {"100000", 100000}, {"7", 7}};
   for (const Case& c : cases) {
     DataDir dir;
     std::ofstream(dir.path / "prefs.json") << "{\"ints\": {\"CurrentLevel\": " << c.stored << "}}";
     int warnings = 0;
-    const int id = engine::Log::AddListener([&](engine::LogLevel l, std::string_view) { warnings += l == engine::LogLevel::Warning; });
+    const int id = engine::Log::AddListener(
+        [&](engine::LogLevel l, std::string_view) { warnings += l == engine::LogLevel::Warning; });
     engine::Engine engine(dir.Options());
     auto* pd = engine.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
     engine::Log::RemoveListener(id);

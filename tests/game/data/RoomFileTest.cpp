@@ -103,12 +103,12 @@ TEST(VictoryDoorRuleTest, AContainerOpensTheDoorOfTheRoomItStandsIn) {
     int room;
   };
   const Case cases[] = {
-      {{0.5f, 0, 0.5f}, 5},   // on room 5's first spot
-      {{30.9f, 0, 0}, 7},     // on room 7's first spot, just inside
-      {{4, 0, 0}, 5},         // a second spot: beside room 5's cage
-      {{46.9f, 0, 0}, 7},     // a caged container just inside the cage's reach
-      {{47.1f, 0, 0}, 2},     // beyond every rule: the fallback room
-      {{31.0f, 0, 0}, 2},     // exactly 1 off the first spot and 9 from the cage: the fallback
+      {{0.5f, 0, 0.5f}, 5},  // on room 5's first spot
+      {{30.9f, 0, 0}, 7},    // on room 7's first spot, just inside
+      {{4, 0, 0}, 5},        // a second spot: beside room 5's cage
+      {{46.9f, 0, 0}, 7},    // a caged container just inside the cage's reach
+      {{47.1f, 0, 0}, 2},    // beyond every rule: the fallback room
+      {{31.0f, 0, 0}, 2},    // exactly 1 off the first spot and 9 from the cage: the fallback
   };
   for (const Case& c : cases) EXPECT_EQ(VictoryDoorRule::RoomFor(rooms, c.at), c.room) << c.at.x;
   EXPECT_EQ(VictoryDoorRule::RoomFor({}, {0, 0, 0}), VictoryDoorRule::kFallbackRoom);

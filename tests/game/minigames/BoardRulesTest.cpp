@@ -24,8 +24,10 @@ class BoardRules : public ::testing::Test {
 };
 
 TEST_F(BoardRules, SimonSequenceLengthAndJudging) {
-  const std::pair<DifficultLevel, int> lengths[] = {{DifficultLevel::EASY, 3},     {DifficultLevel::MEDIUM, 4},
-                                                    {DifficultLevel::HARD, 5},     {DifficultLevel::TUTORIAL, 3},
+  const std::pair<DifficultLevel, int> lengths[] = {{DifficultLevel::EASY, 3},
+                                                    {DifficultLevel::MEDIUM, 4},
+                                                    {DifficultLevel::HARD, 5},
+                                                    {DifficultLevel::TUTORIAL, 3},
                                                     {DifficultLevel::DEFAULT, 3}};
   for (auto [level, n] : lengths) {
     SimonRules r;
@@ -53,9 +55,9 @@ TEST_F(BoardRules, PipeOrientationFromAngle) {
     PIPE_STATE expected;
   };
   const Case cases[] = {
-      {PIPE_TYPE::TYPE1_360, 0, PIPE_STATE::EULER_0},    {PIPE_TYPE::TYPE1_360, 90, PIPE_STATE::EULER_90},
+      {PIPE_TYPE::TYPE1_360, 0, PIPE_STATE::EULER_0},     {PIPE_TYPE::TYPE1_360, 90, PIPE_STATE::EULER_90},
       {PIPE_TYPE::TYPE1_360, 180, PIPE_STATE::EULER_180}, {PIPE_TYPE::TYPE1_360, -90, PIPE_STATE::EULER_270},
-      {PIPE_TYPE::TYPE2_180, 180, PIPE_STATE::EULER_0},  {PIPE_TYPE::TYPE2_180, 270, PIPE_STATE::EULER_90},
+      {PIPE_TYPE::TYPE2_180, 180, PIPE_STATE::EULER_0},   {PIPE_TYPE::TYPE2_180, 270, PIPE_STATE::EULER_90},
       {PIPE_TYPE::TYPE1_360, 45, PIPE_STATE::EULER_180},  // mid-turn: the state it had
   };
   for (const Case& c : cases) {
@@ -71,12 +73,14 @@ TEST_F(BoardRules, PipeEveryLayoutStartsUnsolvedAndHasExactlyOneWayThroughEveryT
     const PipeLayoutDef& l = PipeRules::Layouts()[li];
     std::vector<float> start, win;
     for (const PipeTileDef& t : l.tiles) {
-      EXPECT_NE(PipeRules::StateFromAngle(t.type, t.InitEuler, PIPE_STATE::EULER_0), t.WIN_STATE) << "layout " << li;
+      EXPECT_NE(PipeRules::StateFromAngle(t.type, t.InitEuler, PIPE_STATE::EULER_0), t.WIN_STATE)
+          << "layout " << li;
       start.push_back(t.InitEuler);
       // Presses turn by -90 from the start until the tile is right.
       float a = t.InitEuler;
       int presses = 0;
-      while (PipeRules::StateFromAngle(t.type, a, PIPE_STATE::EULER_0) != t.WIN_STATE && presses < 4) a -= 90.0f, ++presses;
+      while (PipeRules::StateFromAngle(t.type, a, PIPE_STATE::EULER_0) != t.WIN_STATE && presses < 4)
+        a -= 90.0f, ++presses;
       EXPECT_LT(presses, 4);
       win.push_back(a);
     }

@@ -24,7 +24,9 @@ class ReviewFlow : public IGameFlow {
   const ::LevelConfig& levelConfig() const override { return config; }
   void ResetTimeOrange(float /*time*/) override {}
   void PlayTutorial(int step) override { played.push_back(step); }
-  bool IsTutorialStaged(int step) const override { return std::count(staged.begin(), staged.end(), step) > 0; }
+  bool IsTutorialStaged(int step) const override {
+    return std::count(staged.begin(), staged.end(), step) > 0;
+  }
   void AddCompassMarker(PointMaker* /*marker*/) override {}
   void ShowBoxingButton(bool /*boxing*/) override {}
   void ClearSpeedBooster() override {}

@@ -112,8 +112,9 @@ TEST(RemoteConfigTest, MissingOrMalformedFileKeepsDefaultsAndRetriesWithAGrowing
   const double frame = 1.0 / 30.0;
   const std::vector<double> pauses = {1, 2, 4, 8, 16, 32, 60, 60};
   const std::string deep = std::string(70000, '[') + std::string(70000, ']');
-  for (const std::string& file : {std::string("{\"ingame_inter\": tru"), std::string("[1, 2]"),
-                                  "{\"a\": " + deep + "}", "{\"a\": \"" + std::string(300 << 10, 'x') + "\"}"}) {
+  for (const std::string& file :
+       {std::string("{\"ingame_inter\": tru"), std::string("[1, 2]"), "{\"a\": " + deep + "}",
+        "{\"a\": \"" + std::string(300 << 10, 'x') + "\"}"}) {
     LogCapture log;
     World w;
     w.dir.Write("remote_config.json", file);
@@ -129,8 +130,10 @@ TEST(RemoteConfigTest, MissingOrMalformedFileKeepsDefaultsAndRetriesWithAGrowing
     ASSERT_EQ(starts.size(), pauses.size() + 1) << file.substr(0, 40);
     // Each pause starts on the frame after the failed fetch handed over.
     for (size_t i = 0; i < pauses.size(); ++i)
-      EXPECT_NEAR(starts[i + 1] - starts[i], pauses[i] + frame, 1.5 * frame) << file.substr(0, 40) << " retry " << i;
-    EXPECT_EQ(log.CountContaining("Remote configuration:", engine::LogLevel::Warning), 1) << file.substr(0, 40);
+      EXPECT_NEAR(starts[i + 1] - starts[i], pauses[i] + frame, 1.5 * frame)
+          << file.substr(0, 40) << " retry " << i;
+    EXPECT_EQ(log.CountContaining("Remote configuration:", engine::LogLevel::Warning), 1)
+        << file.substr(0, 40);
     EXPECT_EQ(log.Count("Fetch encountered an error."), static_cast<int>(starts.size()));
     EXPECT_EQ(log.Count("Fetch failed for unknown reason"), static_cast<int>(starts.size()));
     EXPECT_FALSE(w.rc->applied());

@@ -149,7 +149,8 @@ TEST_F(MapWorldTest, ARaisedBlockerTakesItsDoorwayOutOfThePathsAndLoweringItGive
     const engine::NavPathStatus status = mesh.QueryPath(down, up, corners);
     if (raised) {
       // The lobby's other door leads round by the corridors, or there is no way at all.
-      EXPECT_TRUE(status == engine::NavPathStatus::Partial || navLength(corners) > 20.0f) << navLength(corners);
+      EXPECT_TRUE(status == engine::NavPathStatus::Partial || navLength(corners) > 20.0f)
+          << navLength(corners);
       for (const glm::vec3& c : corners) EXPECT_GT(glm::distance(c, door.position), 0.6f);
     } else {
       EXPECT_EQ(status, engine::NavPathStatus::Complete);
