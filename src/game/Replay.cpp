@@ -320,8 +320,13 @@ SessionRecorder::SessionRecorder(engine::Engine& engine, engine::Input& input, c
 
 SessionRecorder::~SessionRecorder() {
   engine::Log::RemoveListener(impl_->listener);
-  // Errors since the last write reach the file before the session ends.
-  if (const int seen = impl_->errors.load(); seen != impl_->errorsWritten) impl_->WriteErrorReplay(seen);
+  // Errors since the last write reach the file before the session ends. A destructor must not
+  // throw: a replay that cannot be written is only a lost diagnostic.
+  try {
+    if (const int seen = impl_->errors.load(); seen != impl_->errorsWritten) impl_->WriteErrorReplay(seen);
+  } catch (...) {
+    std::fputs("error replay: could not be written at the end of the session\n", stderr);
+  }
   if (impl_->input.tap() == impl_.get()) impl_->input.SetTap(nullptr);
 }
 
