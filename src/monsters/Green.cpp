@@ -140,19 +140,4 @@ void Green::OnCatchEnter() {
   PlaySoundScream(false);
 }
 
-void Green::OnTriggerEnter(engine::Collider* other) {
-  if (!other || !other->CompareTag("MainCharacter")) return;
-  if (CURRENT_STATE() == MONSTER_STATE::CATCH) return;
-  PlayerController* player = PlayerController::Existing();
-  const bool arrested = player && player->STATE() == PlayerController::PLAYER_STATE::ARRESTED;
-  // An attempt that already ended (another catcher, the time limit) is not ended again.
-  if (!arrested && GameState() == GAME_STATE::DEFAULT) return;
-  CURRENT_STATE(MONSTER_STATE::CATCH);
-  SetEnableNavMeshAgent(false);
-  if (player) player->STATE(PlayerController::PLAYER_STATE::ARRESTED);
-  EventHandler::ExecuteEvent(EventID::m_player_arrested, static_cast<Monster*>(this));
-  if (!arrested) {
-    EventHandler::ExecuteEvent(EventID::m_end_state, END_STATE::LOSE);
-    EventHandler::ExecuteEvent(EventID::m_end_game);
-  }
-}
+void Green::OnTriggerEnter(engine::Collider* other) { CatchAndEndAttempt(other); }

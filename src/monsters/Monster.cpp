@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -262,5 +263,22 @@ void Monster::DrawDebug(DebugSketch& sketch, uint32_t layers) const {
       sketch.Line(from, to, path);
       from = to;
     }
+  }
+}
+
+void Monster::CatchAndEndAttempt(engine::Collider* other) {
+  if (!other || !other->CompareTag("MainCharacter")) return;
+  if (CURRENT_STATE() == MONSTER_STATE::CATCH) return;
+  PlayerController* player = PlayerController::Existing();
+  const bool arrested = player && player->STATE() == PlayerController::PLAYER_STATE::ARRESTED;
+  // An attempt that already ended (another catcher, the time limit) is not ended again.
+  if (!arrested && GameState() == GAME_STATE::DEFAULT) return;
+  CURRENT_STATE(MONSTER_STATE::CATCH);
+  SetEnableNavMeshAgent(false);
+  if (player) player->STATE(PlayerController::PLAYER_STATE::ARRESTED);
+  EventHandler::ExecuteEvent(EventID::m_player_arrested, static_cast<Monster*>(this));
+  if (!arrested) {
+    EventHandler::ExecuteEvent(EventID::m_end_state, END_STATE::LOSE);
+    EventHandler::ExecuteEvent(EventID::m_end_game);
   }
 }

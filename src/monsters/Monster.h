@@ -17,6 +17,7 @@
 namespace engine {
 class Animator;
 class AudioSourceComponent;
+class Collider;
 class GameObject;
 class NavMeshAgent;
 class Transform;
@@ -100,6 +101,9 @@ class Monster : public engine::Component, public IEndState, public IDebugDrawabl
 
   /// The game state of the running game (DEFAULT without one).
   GAME_STATE GameState() const;
+  /// The Green and Orange catch: "player_arrested", then LOSE and "end_game" unless the player
+  /// was already arrested. Anything but the player, or an attempt already over, is ignored.
+  void CatchAndEndAttempt(engine::Collider* other);
   /// The stored sound switch is on.
   static bool SoundOn();
   /// Mutes `source` unless `on` and the sound switch is on.

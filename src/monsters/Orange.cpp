@@ -153,22 +153,7 @@ engine::Routine Orange::DoObserve(int time) {
       engine::Clock::Real, this);
 }
 
-void Orange::OnCatchZoneEnter(engine::Collider* other) {
-  if (!other || !other->CompareTag("MainCharacter")) return;
-  if (CURRENT_STATE() == MONSTER_STATE::CATCH) return;
-  PlayerController* player = PlayerController::Existing();
-  const bool arrested = player && player->STATE() == PlayerController::PLAYER_STATE::ARRESTED;
-  // An attempt that already ended (another catcher, the time limit) is not ended again.
-  if (!arrested && GameState() == GAME_STATE::DEFAULT) return;
-  CURRENT_STATE(MONSTER_STATE::CATCH);
-  SetEnableNavMeshAgent(false);
-  if (player) player->STATE(PlayerController::PLAYER_STATE::ARRESTED);
-  EventHandler::ExecuteEvent(EventID::m_player_arrested, static_cast<Monster*>(this));
-  if (!arrested) {
-    EventHandler::ExecuteEvent(EventID::m_end_state, END_STATE::LOSE);
-    EventHandler::ExecuteEvent(EventID::m_end_game);
-  }
-}
+void Orange::OnCatchZoneEnter(engine::Collider* other) { CatchAndEndAttempt(other); }
 
 void Orange_CatchZone::OnTriggerEnter(engine::Collider* other) {
   if (!orange) orange = gameObject()->GetComponentInParent<Orange>();
