@@ -193,6 +193,8 @@ struct MonsterShowcase {
       if (state == name && m->animator) m->animator->Play(*clip);
     }
     if (state == "view") {
+      // As in a real catch: the catcher lunges while the camera watches from its death view.
+      if (m->animator) m->animator->Play(Monster::kCatch);
       if (CameraController* cam = CameraController::Existing()) cam->OnArrested(m);
     }
     FieldOfView* fov = nullptr;

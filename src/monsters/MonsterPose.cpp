@@ -44,7 +44,7 @@ void MonsterPose::Pose(const std::string& state, float t) {
   } else if (state == "Catch") {
     const float k = std::sin(std::min(t, 1.0f) * 3.14159265f);
     reach = lunge * k;
-    lean = 25.0f * k;
+    lean = 10.0f * k;
     armRaise = -95.0f * k;
     nod = -15.0f * k;
   } else if (state == "Turn") {

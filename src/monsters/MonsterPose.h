@@ -28,7 +28,7 @@ class MonsterPose : public engine::Component {
   /// Hovering bodies bob slowly instead of striding.
   bool hovers = false;
   /// How far the catch lunge reaches, scene units.
-  float lunge = 0.6f;
+  float lunge = 0.35f;
 
   /// Poses for `state` at normalised time `t` (what Update does with the animator's).
   void Pose(const std::string& state, float t);
