@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/LayoutGeneration.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ Input::Input() {
 }
 
 Input::~Input() {
+  LayoutGeneration::Advance();  // listeners (event systems) lose their screen size
   for (InputListener* l : listeners_) {
     if (l) l->attachedTo_ = nullptr;
   }
@@ -133,6 +135,8 @@ void Input::SetScreenSize(int width, int height) {
                " (both sides must be at least 1 pixel).");
     return;
   }
+  // UI canvases size themselves from the screen.
+  if (screenSize_ != glm::ivec2(width, height)) LayoutGeneration::Advance();
   screenSize_ = {width, height};
 }
 
@@ -337,12 +341,14 @@ void Input::AddListener(InputListener* listener) {
   if (!listener || listener->attachedTo_ == this) return;
   if (listener->attachedTo_) listener->attachedTo_->RemoveListener(listener);
   listener->attachedTo_ = this;
+  LayoutGeneration::Advance();  // an event system's screen size comes from its input
   listeners_.push_back(listener);
 }
 
 void Input::RemoveListener(InputListener* listener) {
   if (!listener || listener->attachedTo_ != this) return;
   listener->attachedTo_ = nullptr;
+  LayoutGeneration::Advance();
   // During notification the slot is blanked and compacted afterwards, so the loop stays valid.
   for (auto& l : listeners_) {
     if (l == listener) l = nullptr;

@@ -1,6 +1,7 @@
 // GameObject activity propagation and component attachment.
 #include "engine/scene/GameObject.h"
 
+#include "engine/scene/LayoutGeneration.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
+  LayoutGeneration::Advance();  // a new RectTransform or Canvas changes layouts around it
   c->gameObject_ = this;
   components_.push_back(std::move(component));
   scene_->RegisterComponent(c);

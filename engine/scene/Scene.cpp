@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/LayoutGeneration.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ Scene::Scene(Engine* engine) : engine_(engine) {
 
 Scene::~Scene() {
   // Run the teardown callbacks while the engine's services are still there.
+  LayoutGeneration::Advance();
   for (auto& go : objects_) {
     if (go && !go->transform()->parent()) {
       go->destroyRequested_ = true;
@@ -41,7 +43,9 @@ void Scene::StopRoutinesOf(Component* c) {
 }
 
 void Scene::MarkSubtree(GameObject* go) {
-  // Marking makes weak references read null at once, as a destroyed object would.
+  // Marking makes weak references read null at once, as a destroyed object would; a layout
+  // that went through it is out of date.
+  LayoutGeneration::Advance();
   go->destroyRequested_ = true;
   for (auto& c : go->components_) c->destroyRequested_ = true;
   for (Transform* child : go->transform()->children()) MarkSubtree(child->gameObject());
@@ -56,6 +60,7 @@ void Scene::Destroy(GameObject* object) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroyRequested_) return;
   component->destroyRequested_ = true;
+  LayoutGeneration::Advance();
   pendingComponentDestroy_.push_back(component);
 }
 
@@ -65,6 +70,7 @@ void Scene::DestroyImmediate(Component* component) {
 }
 
 void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
+  LayoutGeneration::Advance();
   StopRoutinesOf(c);
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
@@ -103,6 +109,7 @@ void Scene::DisableSubtree(GameObject* go) {
 void Scene::DestroyNow(GameObject* go, bool subtreeDisabled) {
   // The whole subtree is disabled before any of it is freed: an OnDisable may still reach
   // objects below it (a cage showing its terminal, say), which must be alive then.
+  LayoutGeneration::Advance();
   if (!subtreeDisabled) DisableSubtree(go);
   // Children first, so a parent's OnDestroy still sees a consistent (empty) subtree.
   while (!go->transform_.children_.empty()) {

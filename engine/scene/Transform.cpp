@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayoutGeneration.h"
 
 namespace engine {
 
@@ -19,16 +20,23 @@ void Transform::MarkDirty() {
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+  if (layoutWatch_ != LayoutWatch::None && p != localPosition_) LayoutGeneration::Advance();
+  SetLocalPositionFromLayout(p);
+}
+void Transform::SetLocalPositionFromLayout(const glm::vec3& p) {
   localPosition_ = p;
   dirty_ = false;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(q);
+  const glm::quat n = glm::normalize(q);
+  if (layoutWatch_ == LayoutWatch::Pose && n != localRotation_) LayoutGeneration::Advance();
+  localRotation_ = n;
   dirty_ = false;
   MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+  if (layoutWatch_ == LayoutWatch::Pose && s != localScale_) LayoutGeneration::Advance();
   localScale_ = s;
   dirty_ = false;
   MarkDirty();
@@ -120,6 +128,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                parent->gameObject()->name() + "'.");
     return;
   }
+  // Parents decide which rectangle a UI element lays out in, and which canvas is a root.
+  LayoutGeneration::Advance();
   const glm::vec3 worldPos = position();
   const glm::quat worldRot = rotation();
   const glm::vec3 worldScale = lossyScale();

@@ -30,6 +30,17 @@ class Transform {
   void SetLocalEulerAngles(const glm::vec3& degrees);
   void SetLocalScale(const glm::vec3& s);
 
+  /// What of this Transform a UI layout depends on: a UI element's placement reads its local
+  /// position; a root canvas drives its whole local pose. Changes to the watched part advance
+  /// the LayoutGeneration; the UI sets this, and a wider watch is only ever more careful.
+  enum class LayoutWatch : uint8_t { None, Position, Pose };
+  void WatchForLayout(LayoutWatch watch) {
+    if (watch > layoutWatch_) layoutWatch_ = watch;
+  }
+  /// SetLocalPosition for the layout's own writes: the layout that writes is in step with the
+  /// new position, so the LayoutGeneration stays.
+  void SetLocalPositionFromLayout(const glm::vec3& p);
+
   glm::vec3 position() const;
   glm::quat rotation() const;
   glm::vec3 eulerAngles() const;
@@ -87,6 +98,7 @@ class Transform {
   mutable glm::mat4 world_{1.0f};
   mutable uint64_t worldVersion_ = 0;
   mutable bool dirty_ = true;
+  LayoutWatch layoutWatch_ = LayoutWatch::None;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayoutGeneration.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -36,12 +37,18 @@ void Canvas::SetSortingOrder(int order) {
   if (EventSystem* es = eventSystem()) es->SortCanvases();
 }
 
+void Canvas::SetScaleMode(ScaleMode mode) {
+  if (mode != scaleMode_) LayoutGeneration::Advance();
+  scaleMode_ = mode;
+}
+
 void Canvas::SetReferenceResolution(glm::vec2 resolution) {
   if (!(resolution.x > 0 && resolution.y > 0)) {
     Log::Error("Canvas '" + gameObject()->name() + "': reference resolution " + std::to_string(resolution.x) +
                "x" + std::to_string(resolution.y) + " refused (both sides must be positive).");
     return;
   }
+  if (resolution != referenceResolution_) LayoutGeneration::Advance();
   referenceResolution_ = resolution;
 }
 
@@ -54,7 +61,9 @@ void Canvas::SetMatchWidthOrHeight(float match) {
     Log::Warning("Canvas '" + gameObject()->name() + "': matchWidthOrHeight " + std::to_string(match) +
                  " clamped to [0, 1].");
   }
-  match_ = std::clamp(match, 0.0f, 1.0f);
+  const float clamped = std::clamp(match, 0.0f, 1.0f);
+  if (clamped != match_) LayoutGeneration::Advance();
+  match_ = clamped;
 }
 
 void Canvas::SetConstantScaleFactor(float factor) {
@@ -63,6 +72,7 @@ void Canvas::SetConstantScaleFactor(float factor) {
                " refused (must be positive).");
     return;
   }
+  if (factor != constantScale_) LayoutGeneration::Advance();
   constantScale_ = factor;
 }
 
@@ -95,8 +105,15 @@ RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent
 EventSystem* Canvas::eventSystem() const { return eventSystem_.get(); }
 
 bool Canvas::ApplyScreen() const {
+  // Nothing it reads (screen, settings, hierarchy, its own pose) changed since the last run.
+  if (screenStamp_ == LayoutGeneration::Current()) return false;
+  // Its whole pose is driven: any outside change to it must bring this run back.
+  transform()->WatchForLayout(Transform::LayoutWatch::Pose);
   RectTransform* rt = rectTransform();
-  if (!rt || !isRootCanvas()) return false;
+  if (!rt || !isRootCanvas()) {
+    screenStamp_ = LayoutGeneration::Current();
+    return false;
+  }
   const glm::vec2 screen = screenSize();
   const float scale = scaleFactor();
   const glm::vec2 size = screen / scale;
@@ -124,7 +141,12 @@ bool Canvas::ApplyScreen() const {
     t->SetLocalRotation(glm::quat(1, 0, 0, 0));
     changed = true;
   }
-  if (changed) UITree::SyncDescendants(rt);
+  if (changed) {
+    // Every element below now lays out in another rectangle.
+    LayoutGeneration::Advance();
+    UITree::SyncDescendants(rt);
+  }
+  screenStamp_ = LayoutGeneration::Current();
   return changed;
 }
 

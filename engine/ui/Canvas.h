@@ -42,7 +42,7 @@ class Canvas : public Component {
   void SetSortingOrder(int order);
 
   ScaleMode scaleMode() const { return scaleMode_; }
-  void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+  void SetScaleMode(ScaleMode mode);
   glm::vec2 referenceResolution() const { return referenceResolution_; }
   /// Both sides must be positive (refused with an error otherwise).
   void SetReferenceResolution(glm::vec2 resolution);
@@ -91,6 +91,8 @@ class Canvas : public Component {
   Weak<Component> worldCamera_;
   Weak<EventSystem> eventSystem_;
   uint64_t creationOrder_;
+  // The LayoutGeneration of the last ApplyScreen: while it is current, the screen is applied.
+  mutable uint64_t screenStamp_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayoutGeneration.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -110,6 +111,7 @@ void EventSystem::OnDisable() { CancelAllPointers(); }
 void EventSystem::RegisterCanvas(Canvas* canvas) {
   if (!canvas || canvas->eventSystem() == this) return;
   canvas->eventSystem_.Reset(this);
+  LayoutGeneration::Advance();  // the canvas's screen size comes from this event system now
   canvases_.emplace_back(canvas);
   SortCanvases();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/scene/LayoutGeneration.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -50,7 +51,7 @@ void RectTransform::WritePosition() const {
   const glm::vec2 want = AnchorReference(parentRect_) + anchoredPosition_;
   const glm::vec3 local = transform()->localPosition();
   // Only real changes touch the Transform, so a steady layout never dirties world matrices.
-  if (want.x != local.x || want.y != local.y) transform()->SetLocalPosition({want, local.z});
+  if (want.x != local.x || want.y != local.y) transform()->SetLocalPositionFromLayout({want, local.z});
   writtenPosition_ = want;
   written_ = true;
 }
@@ -66,16 +67,23 @@ void RectTransform::SyncWith(const Rect& parentRect) const {
 }
 
 void RectTransform::UpdateLayout() const {
+  // Nothing that can move a layout changed since this element and its ancestors were last in
+  // step, so the walk below would change nothing.
+  if (layoutStamp_ == LayoutGeneration::Current()) return;
+  // From now on an outside move of this Transform advances the generation; the walk below does
+  // the same for every ancestor, so a stamped element's whole chain is watched.
+  transform()->WatchForLayout(Transform::LayoutWatch::Position);
   if (DrivenByCanvas()) {
     canvas()->ApplyScreen();
-    return;
+  } else {
+    Rect parentRect;
+    if (RectTransform* parent = parentRectTransform()) {
+      parent->UpdateLayout();
+      parentRect = parent->LocalRect();
+    }
+    SyncWith(parentRect);
   }
-  Rect parentRect;
-  if (RectTransform* parent = parentRectTransform()) {
-    parent->UpdateLayout();
-    parentRect = parent->LocalRect();
-  }
-  SyncWith(parentRect);
+  layoutStamp_ = LayoutGeneration::Current();
 }
 
 void RectTransform::SyncDescendants() const {
@@ -106,6 +114,7 @@ void RectTransform::SetAnchorMax(glm::vec2 value) { SetAnchors(anchorMin_, value
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
   if (RefuseDriven(this, DrivenByCanvas())) return;
   UpdateLayout();
+  if (min != anchorMin_ || max != anchorMax_) LayoutGeneration::Advance();
   anchorMin_ = min;
   anchorMax_ = max;
   WritePosition();
@@ -115,6 +124,7 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 void RectTransform::SetPivot(glm::vec2 value) {
   if (RefuseDriven(this, DrivenByCanvas())) return;
   UpdateLayout();
+  if (value != pivot_) LayoutGeneration::Advance();
   pivot_ = value;
   WritePosition();
   SyncDescendants();
@@ -123,6 +133,7 @@ void RectTransform::SetPivot(glm::vec2 value) {
 void RectTransform::SetSizeDelta(glm::vec2 value) {
   if (RefuseDriven(this, DrivenByCanvas())) return;
   UpdateLayout();
+  if (value != sizeDelta_) LayoutGeneration::Advance();
   sizeDelta_ = value;
   SyncDescendants();
 }

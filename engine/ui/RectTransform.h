@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -102,6 +103,7 @@ class RectTransform : public Component {
 
   /// Brings this element (and its ancestors) in step with their parents now. The getters do it
   /// themselves; call it before reading transform() values right after a layout change.
+  /// Free while nothing that can move a layout changed since the last call (LayoutGeneration).
   void UpdateLayout() const;
 
  private:
@@ -152,8 +154,10 @@ class RectTransform : public Component {
   mutable bool written_ = false;
   mutable Rect parentRect_;
   mutable Cache cache_;
-  mutable Weak<RectTransform> parentRt_;
+  mutable Ref<RectTransform> parentRt_;
   mutable const Transform* parentRtOf_ = nullptr;
+  // The LayoutGeneration at which this element and its ancestors were last brought in step.
+  mutable uint64_t layoutStamp_ = 0;
 };
 
 /// Converts a screen point into the local space of `rect` (pivot at the origin, canvas units).
