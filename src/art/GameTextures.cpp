@@ -671,6 +671,97 @@ Image MakeAdSign() {
   return img;
 }
 
+namespace {
+/// Draws `icon` scaled into the pixel box [lo, lo + size), bilinear, over what is there.
+void Stamp(Image& dst, const Image& icon, vec2 lo, float size) {
+  if (icon.empty()) return;
+  const int x0 = static_cast<int>(lo.x), y0 = static_cast<int>(lo.y);
+  const int n = static_cast<int>(size);
+  for (int y = y0; y < y0 + n; ++y) {
+    for (int x = x0; x < x0 + n; ++x) {
+      if (x < 0 || y < 0 || x >= dst.width || y >= dst.height) continue;
+      const float u = (static_cast<float>(x - x0) + 0.5f) / size * static_cast<float>(icon.width) - 0.5f;
+      const float v = (static_cast<float>(y - y0) + 0.5f) / size * static_cast<float>(icon.height) - 0.5f;
+      const int iu = std::clamp(static_cast<int>(std::floor(u)), 0, icon.width - 1);
+      const int iv = std::clamp(static_cast<int>(std::floor(v)), 0, icon.height - 1);
+      const int ju = std::min(iu + 1, icon.width - 1), jv = std::min(iv + 1, icon.height - 1);
+      const float fu = std::clamp(u - static_cast<float>(iu), 0.0f, 1.0f);
+      const float fv = std::clamp(v - static_cast<float>(iv), 0.0f, 1.0f);
+      vec4 c(0.0f);
+      const std::pair<glm::ivec2, float> taps[4] = {{{iu, iv}, (1 - fu) * (1 - fv)},
+                                                    {{ju, iv}, fu * (1 - fv)},
+                                                    {{iu, jv}, (1 - fu) * fv},
+                                                    {{ju, jv}, fu * fv}};
+      for (const auto& [at, w] : taps) {
+        const uint8_t* t = icon.At(at.x, at.y);
+        const float a = static_cast<float>(t[3]) / 255.0f;
+        // Premultiplied while filtering, so transparent texels bring no colour along.
+        c += w * vec4(vec3(t[0], t[1], t[2]) / 255.0f * a, a);
+      }
+      if (c.a <= 0.0f) continue;
+      uint8_t* d = dst.At(x, y);
+      const vec3 under = vec3(d[0], d[1], d[2]) / 255.0f;
+      const float da = static_cast<float>(d[3]) / 255.0f;
+      const vec3 out = vec3(c) + under * (1.0f - c.a);
+      d[0] = static_cast<uint8_t>(std::lround(std::clamp(out.r, 0.0f, 1.0f) * 255.0f));
+      d[1] = static_cast<uint8_t>(std::lround(std::clamp(out.g, 0.0f, 1.0f) * 255.0f));
+      d[2] = static_cast<uint8_t>(std::lround(std::clamp(out.b, 0.0f, 1.0f) * 255.0f));
+      d[3] = static_cast<uint8_t>(std::lround(std::clamp(c.a + da * (1.0f - c.a), 0.0f, 1.0f) * 255.0f));
+    }
+  }
+}
+}  // namespace
+
+Image MakeItemMarker(const Image& icon) {
+  Image img(128, 128);
+  Painter pt(img);
+  pt.Fill(
+      {0, 0}, {128, 128},
+      [](vec2 p) {
+        return SdCircle(p, {64, 64}, 62);
+      },
+      vec4(0.96f, 0.96f, 0.9f, 1));
+  pt.Fill(
+      {0, 0}, {128, 128},
+      [](vec2 p) {
+        return SdCircle(p, {64, 64}, 53);
+      },
+      vec4(0.1f, 0.11f, 0.14f, 1));
+  Stamp(img, icon, {22, 22}, 84);
+  return img;
+}
+
+Image MakeContainerMarker(const Image& icon, vec4 body) {
+  Image img(128, 128);
+  Painter pt(img);
+  pt.Fill(
+      {0, 0}, {128, 128},
+      [](vec2 p) {
+        return SdBox(p, {64, 64}, {62, 62}, 18);
+      },
+      vec4(0.05f, 0.05f, 0.06f, 1));
+  pt.Fill(
+      {0, 0}, {128, 128},
+      [](vec2 p) {
+        return SdBox(p, {64, 64}, {54, 54}, 12);
+      },
+      body);
+  Stamp(img, icon, {20, 20}, 88);
+  return img;
+}
+
+Image MakePlayerMarker() {
+  Image img(128, 128);
+  Painter pt(img);
+  // Painter rows run top-down: the tip at y 6 points to the top of the sprite as drawn.
+  const vec2 arrow[4] = {{64, 6}, {112, 118}, {64, 90}, {16, 118}};
+  pt.Fill(
+      {0, 0}, {128, 128}, [&](vec2 p) { return SdPolygon(p, arrow) - 5.0f; }, vec4(0.05f, 0.05f, 0.06f, 1));
+  pt.Fill(
+      {0, 0}, {128, 128}, [&](vec2 p) { return SdPolygon(p, arrow); }, vec4(0.35f, 1.0f, 0.55f, 1));
+  return img;
+}
+
 void RegisterGameTextures(engine::TextureLibrary& library) {
   const engine::TextureSampling surface{true, true, false};
   // Sprites are drawn near their texel size; clamping keeps the edges clean.
@@ -695,6 +786,40 @@ void RegisterGameTextures(engine::TextureLibrary& library) {
   library.Register(tex::kIconSpeed, MakeSpeedIcon, sprite, any);
   library.Register(tex::kIconMinimap, MakeMinimapIcon, sprite, any);
   library.Register(tex::kAdSign, MakeAdSign, sprite, any);
+  library.Register(
+      tex::kMarkerTesseract, [] { return MakeItemMarker(MakeTesseractIcon()); }, sprite, any);
+  library.Register(
+      tex::kMarkerFoodbox, [] { return MakeItemMarker(MakeFoodboxIcon()); }, sprite, any);
+  library.Register(
+      tex::kMarkerFuse, [] { return MakeItemMarker(MakeFuseIcon()); }, sprite, any);
+  library.Register(
+      tex::kMarkerPin, [] { return MakeItemMarker(MakePinIcon()); }, sprite, any);
+  // The containers' body colours (the world templates' own).
+  library.Register(
+      tex::kMarkerShelf,
+      [] {
+        return MakeContainerMarker(MakeTesseractIcon(), {0.45f, 0.33f, 0.22f, 1});
+      },
+      sprite, any);
+  library.Register(
+      tex::kMarkerFoodMachine,
+      [] {
+        return MakeContainerMarker(MakeFoodboxIcon(), {0.75f, 0.45f, 0.15f, 1});
+      },
+      sprite, any);
+  library.Register(
+      tex::kMarkerLightMachine,
+      [] {
+        return MakeContainerMarker(MakeFuseIcon(), {0.3f, 0.45f, 0.7f, 1});
+      },
+      sprite, any);
+  library.Register(
+      tex::kMarkerElectricMachine,
+      [] {
+        return MakeContainerMarker(MakePinIcon(), {0.6f, 0.6f, 0.62f, 1});
+      },
+      sprite, any);
+  library.Register(tex::kMarkerPlayer, MakePlayerMarker, sprite, any);
   // Sprite names used by authored data (the level configuration), mapped onto the icons.
   const std::pair<const char*, const char*> aliases[] = {{"Icon_Tesseract", tex::kIconTesseract},
                                                          {"Icon_Foodbox", tex::kIconFoodbox},

@@ -30,6 +30,17 @@ inline constexpr const char* kIconSpeed = "ui/icon_speed";
 inline constexpr const char* kIconMinimap = "ui/icon_minimap";
 /// The "watch an ad" sign over a map booster.
 inline constexpr const char* kAdSign = "fx/ad_sign";
+/// Minimap markers: round badges for the items lying on the map, square ones in the machine's
+/// colour for the containers that take them, and the player's heading arrow.
+inline constexpr const char* kMarkerTesseract = "ui/marker_tesseract";
+inline constexpr const char* kMarkerFoodbox = "ui/marker_foodbox";
+inline constexpr const char* kMarkerFuse = "ui/marker_fuse";
+inline constexpr const char* kMarkerPin = "ui/marker_pin";
+inline constexpr const char* kMarkerShelf = "ui/marker_shelf";
+inline constexpr const char* kMarkerFoodMachine = "ui/marker_food_machine";
+inline constexpr const char* kMarkerLightMachine = "ui/marker_light_machine";
+inline constexpr const char* kMarkerElectricMachine = "ui/marker_electric_machine";
+inline constexpr const char* kMarkerPlayer = "ui/marker_player";
 }  // namespace tex
 
 /// Registers every texture in `tex`, plus the sprite names authored data uses for the item icons
@@ -61,5 +72,11 @@ engine::Image MakeSpeedIcon();
 engine::Image MakeMinimapIcon();
 /// 256x128 yellow sign with a play mark and "AD".
 engine::Image MakeAdSign();
+/// 128x128 minimap badges carrying `icon` (a 128x128 sprite): a dark disc with a light rim for
+/// an item, a rounded square of the container's body colour for a container.
+engine::Image MakeItemMarker(const engine::Image& icon);
+engine::Image MakeContainerMarker(const engine::Image& icon, glm::vec4 body);
+/// 128x128 the player's marker: a bright arrow pointing to the top of the picture.
+engine::Image MakePlayerMarker();
 
 }  // namespace art

@@ -43,6 +43,7 @@ const char* UsageText() {
          "  --dev-view LIST     switch debug views on: navmesh, colliders, triggers, route, vision,\n"
          "                      states, monster-paths, stats, overview (comma-separated, or all)\n"
          "  --dev-play          start the level to play next at once, as its play button does\n"
+         "  --dev-minimap       once the level runs, unlock the minimap and press its button\n"
 #endif
          "  --monster K[:S]     pose a monster (blue, halt, seek, rivoz, green, screech, eyes,\n"
          "                      figure, orange, glitch) in the cage hall before the player; S is\n"
@@ -144,6 +145,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.devPanel = true;
     } else if (a == "--dev-play") {
       cl.devPlay = true;
+    } else if (a == "--dev-minimap") {
+      cl.devMinimap = true;
     } else if (a == "--dev-view") {
       const std::string* v = value(a);
       if (!v) return std::nullopt;
@@ -185,7 +188,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     error = "--minigame opens a board to look at; it cannot be combined with --autoplay";
     return std::nullopt;
   }
-  if (cl.headless && (cl.devPanel || cl.devPlay || !cl.devViews.empty())) {
+  if (cl.headless && (cl.devPanel || cl.devPlay || cl.devMinimap || !cl.devViews.empty())) {
     error = "the developer panel and views need a window; they cannot be combined with --headless";
     return std::nullopt;
   }

@@ -34,6 +34,7 @@ struct CommandLine {
   bool devPanel = false;          ///< development builds: the developer panel is open from the start
   std::string devViews;           ///< development builds: debug views switched on, comma-separated
   bool devPlay = false;           ///< development builds: the stored level starts at once
+  bool devMinimap = false;        ///< development builds: unlock and open the minimap once the level runs
   std::string record;             ///< write this session's replay here at the end
   std::string replay;             ///< play this replay back headless and check it
   std::vector<std::string> tool;  ///< "tools NAME ARGS..." when not empty

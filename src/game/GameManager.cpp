@@ -15,6 +15,7 @@
 #include "src/boosters/BoosterInGame.h"
 #include "src/boosters/Compass.h"
 #include "src/boosters/P_Booster.h"
+#include "src/boosters/pfb_Minimap.h"
 #include "src/core/EventHandler.h"
 #include "src/core/EventID.h"
 #include "src/core/Utils.h"
@@ -43,6 +44,7 @@
 #include "src/world/Door.h"
 #include "src/world/DropItem.h"
 #include "src/world/MapController.h"
+#include "src/world/ObjectInMinimap.h"
 #include "src/world/ObjectPooling.h"
 #include "src/world/TargetZone.h"
 
@@ -677,7 +679,7 @@ void GameManager::LoadIronDoor() {
       DropItem* item = listDropItems[static_cast<size_t>(i)];
       // Without a position behind the door the item stays where it was spawned.
       if (auto at = map->GetDropItemPositionInARoom(d.idRoom)) item->transform()->SetPosition(*at);
-      // The item's minimap marker is refreshed here once the minimap joins.
+      if (item->OIM) item->OIM->Refresh();
     }
   }
 }
@@ -946,6 +948,16 @@ void GameManager::HideMinigamePanel() {
   UIManager* ui = UIManager::Existing();
   if (ui && ui->pfb_PanelPuzzllerGames && ui->pfb_PanelPuzzllerGames->gameObject()->activeInHierarchy())
     ui->pfb_PanelPuzzllerGames->ActiveNormalPopup(false);
+}
+
+void GameManager::AddMinimapMarker(ObjectInMinimap* object) {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_Minimap) ui->pfb_Minimap->AddMinimapMarker(object);
+}
+
+void GameManager::DisableOIM(ObjectInMinimap* object) {
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_Minimap) ui->pfb_Minimap->DisableOIM(object);
 }
 
 // ---------------------------------------------------------------- lookups

@@ -136,6 +136,8 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   void ClearSpeedBooster() override;
   const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() override;
   void HideMinigamePanel() override;
+  void AddMinimapMarker(ObjectInMinimap* object) override;
+  void DisableOIM(ObjectInMinimap* object) override;
 
   Container_Parent* GetContainerByType(PICKUP_ITEM_TYPE type) const;
   DropItem* GetDropItemByType(PICKUP_ITEM_TYPE type);

@@ -38,6 +38,7 @@
 #include "src/world/DropItem.h"
 #include "src/world/FoodOrange_Machine.h"
 #include "src/world/MapBuilder.h"
+#include "src/world/ObjectInMinimap.h"
 #include "src/world/WorldTags.h"
 
 namespace WorldTemplates {
@@ -89,6 +90,34 @@ engine::MeshRenderer* Mesh(engine::GameObject* parent, const std::string& name,
   return mr;
 }
 
+// Minimap marker sizes in panel units: items a little smaller than the containers they go to.
+constexpr glm::vec2 kItemMarkerSize{46.0f, 46.0f};
+constexpr glm::vec2 kContainerMarkerSize{60.0f, 60.0f};
+
+const char* ItemMarker(PICKUP_ITEM_TYPE type) {
+  switch (type) {
+    case PICKUP_ITEM_TYPE::FOOD_BOX:
+      return art::tex::kMarkerFoodbox;
+    case PICKUP_ITEM_TYPE::FUSE:
+      return art::tex::kMarkerFuse;
+    case PICKUP_ITEM_TYPE::PIN:
+      return art::tex::kMarkerPin;
+    default:
+      return art::tex::kMarkerTesseract;
+  }
+}
+
+/// The minimap registration of a template; shown only while the minimap is unlocked (level 1).
+ObjectInMinimap* Tracked(engine::GameObject* go, VISIBLE_IN_MINIMAP_TYPE type, const char* sprite,
+                         glm::vec2 size) {
+  auto* oim = go->AddComponent<ObjectInMinimap>();
+  oim->_type = type;
+  oim->sprite = sprite;
+  oim->sizeDelta = size;
+  oim->level = 1;
+  return oim;
+}
+
 template <typename Kind>
 engine::GameObject* Item(engine::Scene& scene, const std::string& name, PICKUP_ITEM_TYPE type,
                          const glm::vec3& size) {
@@ -107,6 +136,8 @@ engine::GameObject* Item(engine::Scene& scene, const std::string& name, PICKUP_I
   item->Collision = collision;
   item->PICKUP_ITEM_TYPE = type;
   item->outline = outline;
+  // Items roll and are carried about: their markers follow them.
+  Tracked(go, VISIBLE_IN_MINIMAP_TYPE::DYNAMIC, ItemMarker(type), kItemMarkerSize);
   return go;
 }
 
@@ -163,6 +194,7 @@ struct ContainerLook {
   glm::vec4 color;
   const char* icon;
   int slots;
+  const char* minimapMarker;
 };
 
 template <typename Kind>
@@ -184,6 +216,8 @@ engine::GameObject* Container(engine::Scene& scene, const std::string& name, PIC
   auto* container = go->AddComponent<Kind>();
   container->_ContainedType = type;
   container->pointMaker = marker;
+  // Containers stand where the level puts them; a cage that moves one refreshes its marker.
+  Tracked(go, VISIBLE_IN_MINIMAP_TYPE::STATIC, look.minimapMarker, kContainerMarkerSize);
   // Slots sit in rows across the front face, filled left to right, bottom to top.
   const int perRow = 4;
   const int rows = (look.slots + perRow - 1) / perRow;
@@ -396,26 +430,37 @@ engine::GameObject* BuildItem(engine::Scene& scene, const std::string& poolName)
 
 engine::GameObject* BuildContainer(engine::Scene& scene, const std::string& poolName) {
   if (poolName == "Box-shelf") {
-    return Container<Box_Shelf>(scene, poolName, PICKUP_ITEM_TYPE::TESSERACT,
-                                {kShelfSize, {0.45f, 0.33f, 0.22f, 1}, art::tex::kIconTesseract, kShelfSlots},
-                                &Box_Shelf::ContainBox_Pos);
+    return Container<Box_Shelf>(
+        scene, poolName, PICKUP_ITEM_TYPE::TESSERACT,
+        {kShelfSize, {0.45f, 0.33f, 0.22f, 1}, art::tex::kIconTesseract, kShelfSlots, art::tex::kMarkerShelf},
+        &Box_Shelf::ContainBox_Pos);
   }
   if (poolName == "Food_machine") {
-    return Container<FoodMachine>(
-        scene, poolName, PICKUP_ITEM_TYPE::FOOD_BOX,
-        {kMachineSize, {0.75f, 0.45f, 0.15f, 1}, art::tex::kIconFoodbox, kMachineSlots},
-        &FoodMachine::ContainFood_Pos);
+    return Container<FoodMachine>(scene, poolName, PICKUP_ITEM_TYPE::FOOD_BOX,
+                                  {kMachineSize,
+                                   {0.75f, 0.45f, 0.15f, 1},
+                                   art::tex::kIconFoodbox,
+                                   kMachineSlots,
+                                   art::tex::kMarkerFoodMachine},
+                                  &FoodMachine::ContainFood_Pos);
   }
   if (poolName == "light_machine") {
     return Container<LightMachine>(scene, poolName, PICKUP_ITEM_TYPE::FUSE,
-                                   {kMachineSize, {0.3f, 0.45f, 0.7f, 1}, art::tex::kIconFuse, kMachineSlots},
+                                   {kMachineSize,
+                                    {0.3f, 0.45f, 0.7f, 1},
+                                    art::tex::kIconFuse,
+                                    kMachineSlots,
+                                    art::tex::kMarkerLightMachine},
                                    &LightMachine::ContainFuse_Pos);
   }
   if (poolName == "Electric_Machine") {
-    return Container<ElectricMachine>(
-        scene, poolName, PICKUP_ITEM_TYPE::PIN,
-        {kMachineSize, {0.6f, 0.6f, 0.62f, 1}, art::tex::kIconPin, kMachineSlots},
-        &ElectricMachine::ContainPin_Pos);
+    return Container<ElectricMachine>(scene, poolName, PICKUP_ITEM_TYPE::PIN,
+                                      {kMachineSize,
+                                       {0.6f, 0.6f, 0.62f, 1},
+                                       art::tex::kIconPin,
+                                       kMachineSlots,
+                                       art::tex::kMarkerElectricMachine},
+                                      &ElectricMachine::ContainPin_Pos);
   }
   engine::Log::Error("WorldTemplates: no container template \"" + poolName + "\".");
   return nullptr;

@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include <glm/glm.hpp>
 
-#include "engine/core/Log.h"
-#include "engine/render/Font.h"
+#include "engine/render/Image.h"
+#include "src/ui/MapPainter.h"
 
 namespace game {
 
 namespace {
 
-using Color = glm::u8vec4;
+using Color = MapColor;
+
+const Color kTransparent{0, 0, 0, 0};
 
 const Color kBackground{18, 20, 26, 255};
 const Color kRoomFloor{92, 100, 116, 255};
@@ -43,180 +43,22 @@ const Color kRoomId{255, 255, 255, 230};
 // The legend sits in a strip to the right of the map.
 constexpr int kLegendWidth = 260;
 
-class Canvas {
- public:
-  Canvas(const MapDefinition& map, int scale)
-      : map_(map),
-        scale_(scale),
-        mapWidth_(static_cast<int>(std::ceil((map.worldMaxX - map.worldMinX) * static_cast<float>(scale)))),
-        height_(static_cast<int>(std::ceil((map.worldMaxZ - map.worldMinZ) * static_cast<float>(scale)))),
-        width_(mapWidth_ + kLegendWidth),
-        pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
-    FillRect(0, 0, width_, height_, kBackground);
-    std::string error;
-    if (!font_.LoadDefault(&error)) engine::Log::Warning("map-picture: no labels (" + error + ")");
-  }
-
-  int width() const { return width_; }
-  int height() const { return height_; }
-  int mapWidth() const { return mapWidth_; }
-  const uint8_t* data() const { return pixels_.data(); }
-
-  // North (+z) is up, east (+x) to the right.
-  glm::vec2 ToPixel(const glm::vec3& p) const {
-    return {(p.x - map_.worldMinX) * static_cast<float>(scale_),
-            (map_.worldMaxZ - p.z) * static_cast<float>(scale_)};
-  }
-
-  void Blend(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p =
-        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
-    const int a = c.a;
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>((c[i] * a + p[i] * (255 - a)) / 255);
-    p[3] = 255;
-  }
-
-  void FillRect(int x0, int y0, int x1, int y1, Color c) {
-    for (int y = std::max(0, y0); y < std::min(height_, y1); ++y) {
-      for (int x = std::max(0, x0); x < std::min(width_, x1); ++x) Blend(x, y, c);
-    }
-  }
-
-  // A world box seen from above, at least one pixel thick.
-  void FillBox(const glm::vec3& min, const glm::vec3& max, Color c) {
-    const glm::vec2 a = ToPixel({min.x, 0, max.z});
-    const glm::vec2 b = ToPixel({max.x, 0, min.z});
-    int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
-    int x1 = std::max(x0 + 1, static_cast<int>(std::ceil(b.x)));
-    int y1 = std::max(y0 + 1, static_cast<int>(std::ceil(b.y)));
-    FillRect(x0, y0, x1, y1, c);
-  }
-
-  void OutlineBox(const glm::vec3& min, const glm::vec3& max, Color c, int thickness = 1) {
-    const glm::vec2 a = ToPixel({min.x, 0, max.z});
-    const glm::vec2 b = ToPixel({max.x, 0, min.z});
-    const int x0 = static_cast<int>(a.x), y0 = static_cast<int>(a.y), x1 = static_cast<int>(b.x),
-              y1 = static_cast<int>(b.y);
-    FillRect(x0, y0, x1, y0 + thickness, c);
-    FillRect(x0, y1 - thickness, x1, y1, c);
-    FillRect(x0, y0, x0 + thickness, y1, c);
-    FillRect(x1 - thickness, y0, x1, y1, c);
-  }
-
-  void Disc(glm::vec2 centre, float radius, Color c) {
-    const int r = static_cast<int>(std::ceil(radius));
-    for (int dy = -r; dy <= r; ++dy) {
-      for (int dx = -r; dx <= r; ++dx) {
-        if (static_cast<float>(dx * dx + dy * dy) <= radius * radius) {
-          Blend(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy, c);
-        }
-      }
-    }
-  }
-
-  void Ring(glm::vec2 centre, float radius, Color c) {
-    const int r = static_cast<int>(std::ceil(radius)) + 1;
-    for (int dy = -r; dy <= r; ++dy) {
-      for (int dx = -r; dx <= r; ++dx) {
-        const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-        if (std::fabs(d - radius) <= 0.75f)
-          Blend(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy, c);
-      }
-    }
-  }
-
-  void Square(glm::vec2 centre, int half, Color c) {
-    const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
-    FillRect(x - half, y - half, x + half + 1, y + half + 1, c);
-  }
-
-  void Diamond(glm::vec2 centre, int half, Color c) {
-    const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
-    for (int dy = -half; dy <= half; ++dy) {
-      const int w = half - std::abs(dy);
-      for (int dx = -w; dx <= w; ++dx) Blend(x + dx, y + dy, c);
-    }
-  }
-
-  void Line(glm::vec2 a, glm::vec2 b, Color c, float width = 1.0f) {
-    const float len = glm::length(b - a);
-    const int steps = std::max(1, static_cast<int>(len * 2.0f));
-    for (int i = 0; i <= steps; ++i) {
-      const glm::vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
-      if (width <= 1.0f) {
-        Blend(static_cast<int>(p.x), static_cast<int>(p.y), c);
-      } else {
-        Disc(p, width * 0.5f, c);
-      }
-    }
-  }
-
-  void Cross(glm::vec2 centre, float half, Color c, float width) {
-    Line(centre + glm::vec2(-half, -half), centre + glm::vec2(half, half), c, width);
-    Line(centre + glm::vec2(-half, half), centre + glm::vec2(half, -half), c, width);
-  }
-
-  // Text with its top-left corner at `at`; `centred` centres it on `at` instead.
-  void Text(const std::string& text, glm::vec2 at, float size, Color c, bool centred = false) {
-    if (!font_.loaded()) return;
-    engine::TextLayout layout;
-    layout.pixelSize = size;
-    layout.boxMin = at;
-    layout.boxMax = at + glm::vec2(1000.0f, size * 2.0f);
-    if (centred) {
-      const glm::vec2 m = font_.MeasureText(text, size);
-      layout.boxMin = at - m * 0.5f;
-      layout.boxMax = layout.boxMin + glm::vec2(1000.0f, size * 2.0f);
-    }
-    font_.Layout(text, layout, lines_, quads_);
-    const engine::Image& atlas = font_.image();
-    for (const engine::GlyphQuad& q : quads_) {
-      const int x0 = static_cast<int>(std::floor(q.min.x)), x1 = static_cast<int>(std::ceil(q.max.x));
-      const int y0 = static_cast<int>(std::floor(q.min.y)), y1 = static_cast<int>(std::ceil(q.max.y));
-      for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-          const float u = q.uvMin.x + (q.uvMax.x - q.uvMin.x) *
-                                          ((static_cast<float>(x) + 0.5f - q.min.x) / (q.max.x - q.min.x));
-          // Screen y grows down while the atlas v grows up: the quad's top is uvMax.y.
-          const float v = q.uvMax.y + (q.uvMin.y - q.uvMax.y) *
-                                          ((static_cast<float>(y) + 0.5f - q.min.y) / (q.max.y - q.min.y));
-          const int tx =
-              std::clamp(static_cast<int>(u * static_cast<float>(atlas.width)), 0, atlas.width - 1);
-          const int ty =
-              std::clamp(static_cast<int>(v * static_cast<float>(atlas.height)), 0, atlas.height - 1);
-          const uint8_t coverage = atlas.At(tx, ty)[3];
-          if (coverage) Blend(x, y, Color(c.r, c.g, c.b, static_cast<uint8_t>(c.a * coverage / 255)));
-        }
-      }
-    }
-  }
-
- private:
-  const MapDefinition& map_;
-  int scale_;
-  int mapWidth_, height_, width_;
-  std::vector<uint8_t> pixels_;
-  engine::FontAtlas font_;
-  std::vector<engine::TextLine> lines_;
-  std::vector<engine::GlyphQuad> quads_;
-};
-
-void DrawMap(Canvas& c, const MapDefinition& map) {
+void DrawMap(MapCanvas& c, const MapDefinition& map) {
   const float s = static_cast<float>(c.ToPixel({1, 0, 0}).x - c.ToPixel({0, 0, 0}).x);
   // Labels stay readable on small pictures.
   const float small = std::max(12.0f, 1.1f * s);
+  // Door zones lie on the floors and under the walls and doorways.
   for (const MapFloor& f : map.corridors) c.FillBox({f.x0, 0, f.z0}, {f.x1, 0, f.z1}, kCorridorFloor);
   for (const MapFloor& f : map.rooms) c.FillBox({f.x0, 0, f.z0}, {f.x1, 0, f.z1}, kRoomFloor);
   for (const MapDoor& d : map.doors) {
     c.FillBox(d.zoneDownside.min, d.zoneDownside.max, kZone);
     c.FillBox(d.zoneUpside.min, d.zoneUpside.max, kZone);
   }
-  // Lintels sit above doorways and headers above open joints: seen from above they would close them.
-  for (const MapWall& w : map.walls) {
-    if (w.kind == "wall") c.FillBox(w.box.min, w.box.max, kWall);
-  }
-  for (const MapDoor& d : map.doors) c.FillBox(d.opening.min, d.opening.max, kDoor);
+  MapPlanColors plan;
+  plan.roomFloor = plan.corridorFloor = kTransparent;
+  plan.wall = kWall;
+  plan.door = kDoor;
+  DrawMapPlan(c, map, plan);
   for (const MapDoorBlocker& b : map.doorBlockers) {
     const MapDoor* d = map.FindDoor(b.door);
     const glm::vec3 at = d ? d->position : b.box.center();
@@ -285,8 +127,8 @@ void DrawMap(Canvas& c, const MapDefinition& map) {
   }
 }
 
-void DrawLegend(Canvas& c) {
-  const float x = static_cast<float>(c.mapWidth() + 16);
+void DrawLegend(MapCanvas& c, int mapWidth) {
+  const float x = static_cast<float>(mapWidth + 16);
   float y = 20.0f;
   c.Text("Hushbox map", {x, y}, 22.0f, kText);
   y += 40.0f;
@@ -358,11 +200,15 @@ bool WriteMapPicture(const MapDefinition& map, const std::string& path, int pixe
     error = "the map's world area is empty";
     return false;
   }
-  Canvas canvas(map, pixelsPerMetre);
+  const float scale = static_cast<float>(pixelsPerMetre);
+  const int mapWidth = static_cast<int>(std::ceil((map.worldMaxX - map.worldMinX) * scale));
+  const int height = static_cast<int>(std::ceil((map.worldMaxZ - map.worldMinZ) * scale));
+  MapCanvas canvas(mapWidth + kLegendWidth, height, {map.worldMinX, map.worldMaxZ}, scale, kBackground);
   DrawMap(canvas, map);
-  DrawLegend(canvas);
-  if (!stbi_write_png(path.c_str(), canvas.width(), canvas.height(), 4, canvas.data(), canvas.width() * 4)) {
-    error = "cannot write " + path;
+  DrawLegend(canvas, mapWidth);
+  std::string writeError;
+  if (!engine::WritePng(path, canvas.ToImage(), &writeError)) {
+    error = writeError.empty() ? "cannot write " + path : writeError;
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -39,6 +40,8 @@
 #include "src/ui/pfb_Result.h"
 #include "src/ui/pfb_Settings.h"
 #include "src/ui/pfb_TutorialPanel.h"
+#include "src/world/MapBuilder.h"
+#include "src/world/MapDefinition.h"
 #include "src/world/TargetZone.h"
 
 using uikit::At;
@@ -574,19 +577,86 @@ engine::GameObject* BuildPopupText(engine::Scene& scene) {
   return go;
 }
 
+/// One line of the minimap's key: a picture and what it stands for.
+void KeyRow(engine::Transform* parent, const std::string& name, float y, const char* sprite, glm::vec4 tint,
+            glm::vec2 size, const std::string& label) {
+  engine::GameObject* row =
+      uikit::MakeNode(parent, name, Stretch({0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, 84}));
+  uikit::MakeImage(T(row), "Picture", At({0, 0.5f}, {40, 0}, size, {0.5f, 0.5f}), sprite, tint);
+  uikit::MakeText(T(row), "Label", Stretch({0, 0}, {1, 1}, {0, 0.5f}, {90, 0}, {-90, 0}), label, kBodySize,
+                  TextAnchor::MiddleLeft, col::kText);
+}
+
 engine::GameObject* BuildMinimap(engine::Scene& scene) {
   engine::GameObject* root = uikit::MakeCanvas(scene, "pfb_Minimap", kMinimapOrder);
   Hidden(root);
   auto* panel = Created(root->AddComponent<pfb_Minimap>());
+  auto* adaptive = root->AddComponent<AdaptiveLayout>();
   engine::Transform* r = root->transform();
   Backdrop(r, glm::vec4(0, 0, 0, 0.7f));
-  engine::GameObject* card = Card(r, "Card", At({0.5f, 0.5f}, {0, 0}, {900, 900}));
-  uikit::MakeText(T(card), "Title", At({0.5f, 1}, {0, -30}, {600, 80}, {0.5f, 1}), "MAP", 64.0f,
-                  TextAnchor::MiddleCenter, col::kText, true);
-  // The map picture and its markers join here with the minimap.
-  uikit::MakeNode(T(card), "MapContainer", Stretch({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-80, -200}));
+  // Landscape: the map square on the left, the title and key on the right. Portrait: the title,
+  // the map across the width, the key below.
+  const Place cardWide = At({0.5f, 0.5f}, {0, 0}, {1600, 1040});
+  const Place cardTall = At({0.5f, 0.5f}, {0, 0}, {1040, 1600});
+  engine::GameObject* card = Card(r, "Card", cardWide);
+  adaptive->Add(uikit::RectOf(card), cardWide, cardTall);
+
+  const Place mapWide = At({0, 0.5f}, {40, 0}, {960, 960}, {0, 0.5f});
+  const Place mapTall = At({0.5f, 1}, {0, -150}, {960, 960}, {0.5f, 1});
+  engine::GameObject* frame = uikit::MakeNode(T(card), "MapFrame", mapWide);
+  adaptive->Add(uikit::RectOf(frame), mapWide, mapTall);
+  uikit::MakeImage(T(frame), "Rim", Fill(-6), "", glm::vec4(0.55f, 0.6f, 0.68f, 1.0f));
+  // The picture spans exactly the map's world area: its corners are the markers' ratios 0 and 1.
+  uikit::MakeImage(T(frame), "MapPicture", Fill(), pfb_Minimap::kPictureTexture, col::kWhite);
+  panel->MapContainer = uikit::RectOf(uikit::MakeNode(T(frame), "MapContainer", Fill()));
+  engine::GameObject* playerLayer = uikit::MakeNode(T(frame), "PlayerLayer", Fill());
+  panel->PlayerMarker = uikit::RectOf(uikit::MakeImage(T(playerLayer), "PlayerMarker",
+                                                       At({0, 0}, {0, 0}, {64, 64}, {0.5f, 0.5f}),
+                                                       art::tex::kMarkerPlayer, col::kWhite)
+                                          ->gameObject());
+  // North is up: the compass's N faces +z, the top of the map.
+  engine::UIImage* north = uikit::MakeSliced(T(frame), "North", At({0.5f, 1}, {0, -12}, {76, 60}, {0.5f, 1}),
+                                             kRound, glm::vec4(0.05f, 0.06f, 0.08f, 0.85f), 22.0f);
+  uikit::MakeText(T(north), "Label", Fill(), "N", 34.0f, TextAnchor::MiddleCenter, col::kAccent, true);
+  engine::UIImage* locked = uikit::MakeSliced(T(frame), "LockedNotice", At({0.5f, 0.5f}, {0, 0}, {640, 150}),
+                                              kRound, glm::vec4(0.05f, 0.06f, 0.08f, 0.9f), 40.0f);
+  uikit::MakeText(T(locked), "Label", Fill(12), "MAP LOCKED", kTitleSize, TextAnchor::MiddleCenter,
+                  col::kText, true);
+  panel->LockedNotice = locked->gameObject();
+
+  const Place sideWide = At({1, 0.5f}, {-40, 0}, {520, 960}, {1, 0.5f});
+  const Place sideTall = At({0.5f, 1}, {0, -1150}, {960, 400}, {0.5f, 1});
+  engine::GameObject* side = uikit::MakeNode(T(card), "Side", sideWide);
+  adaptive->Add(uikit::RectOf(side), sideWide, sideTall);
+  // Landscape: over the key, left of the close button; portrait: centred over the map.
+  const Place titleWide = At({1, 1}, {-320, -30}, {360, 100}, {0.5f, 1});
+  const Place titleTall = At({0.5f, 1}, {0, -30}, {600, 100}, {0.5f, 1});
+  engine::Text* title = uikit::MakeText(T(card), "Title", titleWide, "MAP", kTitleSize,
+                                        TextAnchor::MiddleCenter, col::kText, true);
+  adaptive->Add(uikit::RectOf(title->gameObject()), titleWide, titleTall);
+  // Landscape: under the title; portrait: the title is over the map, the key starts at once.
+  const Place keyWide = Stretch({0, 0}, {1, 1}, {0.5f, 1}, {0, -140}, {0, -140});
+  const Place keyTall = Stretch({0, 0}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+  engine::GameObject* key = uikit::MakeNode(T(side), "Key", keyWide);
+  adaptive->Add(uikit::RectOf(key), keyWide, keyTall);
+  KeyRow(T(key), "KeyPlayer", 0, art::tex::kMarkerPlayer, col::kWhite, {56, 56}, "You");
+  KeyRow(T(key), "KeyItem", -96, art::tex::kMarkerTesseract, col::kWhite, {50, 50}, "Item to pick up");
+  KeyRow(T(key), "KeyContainer", -192, art::tex::kMarkerShelf, col::kWhite, {60, 60},
+         "Machine that takes it");
+  KeyRow(T(key), "KeyDoor", -288, "", glm::vec4(0.925f, 0.66f, 0.28f, 1.0f), {56, 14}, "Door");
+
   panel->btnClose = uikit::MakeButton(T(card), "btnClose", At({1, 1}, {-24, -24}, {100, 100}, {1, 1}),
                                       "\xE2\x9C\x95", 50.0f, glm::vec4(0.85f, 0.87f, 0.9f, 1.0f));
+  if (!scene.engine().headless()) {
+    // Only a screen shows the picture: headless runs leave the map file alone.
+    MapDefinition map;
+    std::string error;
+    if (MapBuilder::LoadShippedMap(map, error)) {
+      pfb_Minimap::RegisterPicture(scene, map);
+    } else {
+      engine::Log::Warning("pfb_Minimap: no map picture (" + error + ")");
+    }
+  }
   root->SetActive(false);
   return root;
 }
@@ -624,6 +694,7 @@ void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterIfMissing(resources, "pfb_Settings", BuildSettings);
   RegisterIfMissing(resources, "pfb_PanelPuzzllerGames", BuildPuzzlePanel);
   RegisterIfMissing(resources, "pfb_Minimap", BuildMinimap);
+  pfb_Minimap::RegisterTemplates(resources);
   RegisterIfMissing(resources, "pfb_TutorialPanel", BuildTutorialPanel);
   RegisterIfMissing(resources, "pfb_PopupText", BuildPopupPanel);
   RegisterIfMissing(resources, "PopupText", BuildPopupText);

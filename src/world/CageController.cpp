@@ -10,6 +10,7 @@
 #include "src/services/SoundManager.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/DropItem.h"
+#include "src/world/ObjectInMinimap.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool LandCage::SetupContainerByType(const LevelConfig::DataPuzzler& data, const 
       data.ContainerType == PICKUP_ITEM_TYPE::PIN ? glm::vec3(-0.7f, 0.0f, 1.0f) : glm::vec3(0.0f);
   Current_Container->transform()->SetLocalPosition(local);
   Current_Container->transform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
+  if (Current_Container->OIM) Current_Container->OIM->Refresh();
   return true;
 }
 
@@ -100,6 +102,7 @@ bool Ceiling_Cage::SetupContainerByType(const LevelConfig::DataPuzzler& data, co
     used.push_back(slot);
     item->transform()->SetParent(ListItemPos[static_cast<size_t>(slot)], true);
     item->transform()->SetLocalPosition(glm::vec3(0.0f));
+    if (item->OIM) item->OIM->Refresh();
   }
   Arm(tablet, data, [this](bool b) { ActiveCages(b); });
   return complete;

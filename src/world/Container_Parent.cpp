@@ -13,12 +13,14 @@
 #include "src/services/SoundManager.h"
 #include "src/world/DropItem.h"
 #include "src/world/IGameFlow.h"
+#include "src/world/ObjectInMinimap.h"
 #include "src/world/WorldTags.h"
 
 void Container_Parent::Awake() {
   rigid = gameObject()->GetComponent<engine::Rigidbody>();
   triggers.clear();
   gameObject()->GetComponents<engine::Collider>(triggers);
+  OIM = gameObject()->GetComponent<ObjectInMinimap>();
 }
 
 void Container_Parent::OnEnable() {

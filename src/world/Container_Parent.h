@@ -31,7 +31,7 @@ class Container_Parent : public engine::Component, public IStartGame {
   ::PointMaker* pointMaker = nullptr;
   engine::Rigidbody* rigid = nullptr;
   std::vector<engine::Collider*> triggers;
-  /// The container's minimap marker; the minimap's markers join with the minimap.
+  /// The container's minimap registration, looked up at creation.
   ObjectInMinimap* OIM = nullptr;
 
   /// Enables or disables every collider of `triggers`; the body is kinematic exactly when `b`

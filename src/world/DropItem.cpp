@@ -7,6 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "src/core/Constant.h"
+#include "src/world/ObjectInMinimap.h"
 #include "src/world/WorldTags.h"
 
 namespace {
@@ -23,7 +24,10 @@ void Outline::SetOn(bool on) {
   if (target) target->material().emissive = on ? glow : glm::vec3(0.0f);
 }
 
-void DropItem::Awake() { Rigid = gameObject()->GetComponent<engine::Rigidbody>(); }
+void DropItem::Awake() {
+  Rigid = gameObject()->GetComponent<engine::Rigidbody>();
+  OIM = gameObject()->GetComponent<ObjectInMinimap>();
+}
 
 void DropItem::OnEnable() {
   SetActiveOutline(false);

@@ -37,7 +37,7 @@ class DropItem : public engine::Component {
   ::PICKUP_ITEM_TYPE PICKUP_ITEM_TYPE = ::PICKUP_ITEM_TYPE::TESSERACT;
   ::Outline* outline = nullptr;
   bool isPickable = true;
-  /// The item's minimap marker; the minimap's markers join with the minimap.
+  /// The item's minimap registration, looked up at creation.
   ObjectInMinimap* OIM = nullptr;
 
   /// Without a rigid body nothing; otherwise both colliders follow `b`, the body is kinematic

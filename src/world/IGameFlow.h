@@ -3,6 +3,7 @@
 #include "src/data/Enums.h"
 #include "src/data/LevelConfig.h"
 
+class ObjectInMinimap;
 class PointMaker;
 
 /// Implemented by the game controller, which makes itself current when it is created. World
@@ -39,6 +40,10 @@ class IGameFlow {
   virtual const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() = 0;
   /// Closes the minigame panel when it is shown (a Blue saw the player).
   virtual void HideMinigamePanel() = 0;
+  /// Shows (making it once) the object's minimap marker where the object now is.
+  virtual void AddMinimapMarker(ObjectInMinimap* object) = 0;
+  /// Hides the object's minimap marker, if it has one.
+  virtual void DisableOIM(ObjectInMinimap* object) = 0;
 
  protected:
   IGameFlow() = default;

@@ -21,8 +21,10 @@
 #include "src/debug/dev/SROptions.h"
 #include "src/game/CommandLine.h"
 #include "src/game/GameHost.h"
+#include "src/game/GameManager.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
+#include "src/ui/pfb_JoystickController.h"
 #include "src/world/ObjectPooling.h"
 
 namespace dev {
@@ -168,6 +170,28 @@ class DevTools final : public game::WindowedExtra {
 
 }  // namespace
 
+namespace {
+/// Waits (polling on real time) until the level runs, then unlocks the minimap as its reward does
+/// and presses the minimap button, which opens it.
+void OpenMinimapWhenRunning(engine::Engine& engine) {
+  engine.tweens().DelayedCall(
+      0.5f,
+      [&engine] {
+        GameManager* gm = GameManager::Existing();
+        UIManager* ui = UIManager::Existing();
+        if (!gm || gm->GAMESTATE() != GAME_STATE::RUNNING || !ui || !ui->pfb_JoystickController ||
+            !ui->pfb_GamePlay || !ui->pfb_GamePlay->P_Booster) {
+          OpenMinimapWhenRunning(engine);
+          return;
+        }
+        ui->pfb_GamePlay->P_Booster->number_Minimap = 3;
+        ui->pfb_GamePlay->P_Booster->UpdateAllBoostUI();
+        ui->pfb_JoystickController->onClickBtnMinimap();
+      },
+      true);
+}
+}  // namespace
+
 std::unique_ptr<game::WindowedExtra> AttachDevTools(game::GameHost& gameHost, const game::CommandLine& cl) {
   engine::Host& host = gameHost.host();
   engine::Window* window = host.window();
@@ -197,6 +221,7 @@ std::unique_ptr<game::WindowedExtra> AttachDevTools(game::GameHost& gameHost, co
         },
         true);
   }
+  if (cl.devMinimap) OpenMinimapWhenRunning(host.engine());
   return tools;
 }
 

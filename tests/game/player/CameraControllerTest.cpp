@@ -32,6 +32,8 @@ class ReviewFlow : public IGameFlow {
   void ClearSpeedBooster() override {}
   const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() override { return nullptr; }
   void HideMinigamePanel() override {}
+  void AddMinimapMarker(ObjectInMinimap*) override {}
+  void DisableOIM(ObjectInMinimap*) override {}
 
   ::LevelConfig config;
   std::vector<int> staged;

@@ -30,6 +30,8 @@ class RecordingFlow : public IGameFlow {
   void ClearSpeedBooster() override { ++speedCleared; }
   const LevelConfig::Iron_Door_Data* NextIronDoorForBlue() override { return nullptr; }
   void HideMinigamePanel() override {}
+  void AddMinimapMarker(ObjectInMinimap*) override {}
+  void DisableOIM(ObjectInMinimap*) override {}
 
   GAME_STATE state = GAME_STATE::RUNNING;
   ::LevelConfig config;
