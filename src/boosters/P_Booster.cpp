@@ -13,6 +13,7 @@
 #include "src/services/AdManager.h"
 #include "src/services/SoundManager.h"
 #include "src/ui/UIManager.h"
+#include "src/ui/pfb_JoystickController.h"
 #include "src/ui/pfb_PopupText.h"
 #include "src/ui/pfb_Result.h"
 
@@ -78,6 +79,9 @@ void P_Booster::UpdateAllBoostUI() {
   if (txt_BoostSpeed) txt_BoostSpeed->SetText(std::to_string(number_BoostSpeed) + "/2");
   if (txt_Minimap) txt_Minimap->SetText(number_Minimap <= 0 ? "0/1" : "1/1");
   UpdateBoosterZone();
+  // The minimap button of the touch controls shows the same count.
+  UIManager* ui = UIManager::Existing();
+  if (ui && ui->pfb_JoystickController) ui->pfb_JoystickController->UpdateMinimapLock();
 }
 
 void P_Booster::TakeBooster(engine::Button* button, int kind) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/nav/NavMesh.h"
+#include "src/boosters/pfb_Minimap.h"
 #include "src/core/Constant.h"
 #include "src/tools/ContentFileChecks.h"
 #include "src/world/CageController.h"
@@ -32,7 +33,19 @@ constexpr const char* kLevelFile = "LevelConfig.json";
 constexpr const char* kMonsterFile = "MonsterConfig.json";
 
 // The minimap's world area: the map must lie inside it.
-constexpr float kMinimapMinX = -72.5f, kMinimapMaxX = 47.5f, kMinimapMinZ = -60.0f, kMinimapMaxZ = 60.0f;
+constexpr float kMinimapMinX = pfb_Minimap::kMinVal.x;
+constexpr float kMinimapMinZ = pfb_Minimap::kMinVal.y;
+constexpr float kMinimapMaxX = kMinimapMinX + pfb_Minimap::kMaxVal;
+constexpr float kMinimapMaxZ = kMinimapMinZ + pfb_Minimap::kMaxVal;
+
+/// One decimal, as the map file writes its coordinates.
+std::string Metres(float v) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(1);
+  out << v;
+  return out.str();
+}
 // Rooms the game names by id; levels reach up to this id.
 constexpr int kMinRooms = 18;
 constexpr int kMinLevels = 10;
@@ -158,6 +171,7 @@ class Checker {
     if (m.rooms.size() < static_cast<size_t>(kMinRooms)) {
       Fail(kMapFile, 0, "rooms", "has " + std::to_string(m.rooms.size()) + " rooms; at least 18 are needed");
     }
+    CheckMinimapExtent();
     for (const auto* list : {&m.rooms, &m.corridors}) {
       for (const MapFloor& f : *list) {
         if (!InsideWorld({f.x0, 0, f.z0}) || !InsideWorld({f.x1, 0, f.z1})) {
@@ -182,6 +196,29 @@ class Checker {
     CheckCageAndDispenser();
     CheckCameras();
     CheckFixedPlaces();
+  }
+
+  // The whole geometry's extent against the minimap's picture, in one line: a map that grew
+  // past it would show rooms the picture cuts off and markers off the panel.
+  void CheckMinimapExtent() {
+    const MapDefinition& m = c_.map;
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    auto take = [&](float x, float z) {
+      lo = glm::min(lo, glm::vec2(x, z));
+      hi = glm::max(hi, glm::vec2(x, z));
+    };
+    for (const auto* list : {&m.rooms, &m.corridors}) {
+      for (const MapFloor& f : *list) take(f.x0, f.z0), take(f.x1, f.z1);
+    }
+    for (const MapWall& w : m.walls) take(w.box.min.x, w.box.min.z), take(w.box.max.x, w.box.max.z);
+    for (const MapDoor& d : m.doors) take(d.position.x, d.position.z);
+    if (lo.x > hi.x) return;  // no geometry: other checks say so
+    if (lo.x < kMinimapMinX || hi.x > kMinimapMaxX || lo.y < kMinimapMinZ || hi.y > kMinimapMaxZ) {
+      Fail(kMapFile, 0, "geometry",
+           "spans x " + Metres(lo.x) + ".." + Metres(hi.x) + ", z " + Metres(lo.y) + ".." + Metres(hi.y) +
+               ", beyond the minimap's area x " + Metres(kMinimapMinX) + ".." + Metres(kMinimapMaxX) +
+               ", z " + Metres(kMinimapMinZ) + ".." + Metres(kMinimapMaxZ));
+    }
   }
 
   void CheckMarkers() {

@@ -392,7 +392,8 @@ engine::GameObject* BuildJoystickController(engine::Scene& scene) {
                                         glm::vec4(0.9f, 0.92f, 0.95f, 0.95f));
   panel->Halo = uikit::MakeImage(T(panel->btnMinimap), "Halo", At({0.5f, 0.5f}, {0, 0}, {260, 260}),
                                  engine::tex::kGlow, glm::vec4(1.0f, 0.85f, 0.2f, 0.9f));
-  uikit::MakeImage(T(panel->btnMinimap), "Icon", Fill(24), art::tex::kIconMinimap, col::kWhite);
+  panel->imgIcon_minimap =
+      uikit::MakeImage(T(panel->btnMinimap), "Icon", Fill(24), art::tex::kIconMinimap, col::kWhite);
   panel->imgIconAds_minimap =
       AdBadge(T(panel->btnMinimap), "imgIconAds_minimap", At({1, 1}, {20, 14}, {96, 44}, {1, 1}));
   panel->btnBoxing->gameObject()->SetActive(false);

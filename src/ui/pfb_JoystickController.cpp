@@ -21,6 +21,8 @@
 namespace {
 // The minimap is unlocked for the level with this count (its markers need level <= 3).
 constexpr int kMinimapUnlocked = 3;
+// The locked minimap button's picture: greyed, so the ad badge reads as what opens it.
+constexpr glm::vec4 kLockedIcon{0.5f, 0.53f, 0.58f, 0.85f};
 
 P_Booster* Boosters() {
   UIManager* ui = UIManager::Instance();
@@ -79,8 +81,14 @@ void pfb_JoystickController::SetActiveBox(bool b) {
 
 void pfb_JoystickController::ActiveMinimapUI() {
   SetActive(Halo, false);
+  UpdateMinimapLock();
+}
+
+void pfb_JoystickController::UpdateMinimapLock() {
   P_Booster* boosters = Boosters();
-  SetActive(imgIconAds_minimap, !boosters || boosters->number_Minimap == 0);
+  const bool locked = !boosters || boosters->number_Minimap == 0;
+  SetActive(imgIconAds_minimap, locked);
+  if (imgIcon_minimap) imgIcon_minimap->SetColor(locked ? kLockedIcon : glm::vec4(1.0f));
 }
 
 void pfb_JoystickController::onClickBtnMinimap() {

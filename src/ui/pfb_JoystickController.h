@@ -24,6 +24,8 @@ class pfb_JoystickController : public UIBehavior {
   engine::Button* btnMinimap = nullptr;
   engine::UIImage* Halo = nullptr;
   engine::UIImage* imgIconAds_minimap = nullptr;
+  /// The map picture on the minimap button, dimmed while the minimap is locked.
+  engine::UIImage* imgIcon_minimap = nullptr;
   /// Sprite names of the two buttons' looks.
   std::string img_Boxing;
   std::string img_BoxingOff;
@@ -40,6 +42,9 @@ class pfb_JoystickController : public UIBehavior {
   /// Box and minimap buttons from level 4 on (Halo on level 4); the settings button always.
   void SetActiveBox(bool b);
   void ActiveMinimapUI();
+  /// The minimap button's locked look (dimmed, with the ad badge) while number_Minimap is 0.
+  /// Called whenever the booster counts change.
+  void UpdateMinimapLock();
   void onClickBtnMinimap();
   void UpdateUIButtonMinimap();
   void UpdateUIButtonBoxing(bool isBoxing);

@@ -149,6 +149,8 @@ TEST(ContentValidatorTest, EachBrokenLimitIsReportedWithFileLevelAndField) {
        "map.json: R7.markers.ListCageControllerPos: is empty"},
       {"map outside the minimap", [](ContentSet& s) { s.map.corridors[0].x0 = -80.0f; },
        "outside the minimap"},
+      {"map wider than the minimap, with its extent", [](ContentSet& s) { s.map.rooms.back().x1 = 55.0f; },
+       "map.json: geometry: spans x -71.1..55.0, z -54.1..48.1"},
       {"iron door 11 missing",
        [](ContentSet& s) { std::erase_if(s.map.ironDoors, [](auto& d) { return d.id == 11; }); },
        "iron door 11 is missing"},

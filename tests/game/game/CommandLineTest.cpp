@@ -1,7 +1,10 @@
 // The command line: options that must not be silently ignored, and the tools' own options.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,32 @@ TEST(CommandLineTest, ToolOptionsReachTheToolAndAreInTheHelp) {
   std::filesystem::remove(out);
   EXPECT_EQ(game::RunTool({"make-rooms", "--content", "/nonexistent-hushbox-content"}), 1);
   EXPECT_EQ(game::RunTool({"map-picture", out.string(), "--scale", "0"}), 2);
+}
+
+TEST(CommandLineTest, ValidateContentNamesAMapThatLeavesTheMinimap) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hb-wide-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(engine::ContentDirectory(), dir, fs::copy_options::recursive);
+  // Room 1's west wall moved 10 m past the minimap's west edge (-72.5).
+  std::string text;
+  {
+    std::ifstream in(dir / "map.json");
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string from = "\"rect\": [\n    -44.0,";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "\"rect\": [\n    -82.5,");
+  std::ofstream(dir / "map.json") << text;
+
+  testing::internal::CaptureStderr();
+  const int status = game::RunTool({"validate-content", "--content", dir.string()});
+  const std::string err = testing::internal::GetCapturedStderr();
+  fs::remove_all(dir);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("map.json: geometry: spans x -82.5..46.6, z -54.1..48.1"), std::string::npos) << err;
+  EXPECT_NE(err.find("beyond the minimap's area x -72.5..47.5, z -60.0..60.0"), std::string::npos) << err;
 }
 
 }  // namespace
