@@ -42,6 +42,11 @@ constexpr float kEyeHeight = 1.6f;
 constexpr float kBlueCatchRadius = 0.7f;
 constexpr float kOrangeCatchRadius = 0.8f;
 constexpr float kGreenCatchRadius = 0.75f;
+// Body triggers (what door zones and the player's capsule meet) are spheres at chest height: on
+// flat floors a sphere reaches sideways exactly as far as an upright capsule of the same radius,
+// and the physics tests a moving sphere against boxes and capsules in closed form, where a capsule
+// costs a convex contact test against every floor and wall it stands near, each frame it moves.
+constexpr float kBodyRadius = 0.4f, kBodyHeight = 1.0f;
 // Positional sound: full volume within 2 m, silent past 25 m.
 constexpr float kSoundNear = 2.0f, kSoundFar = 25.0f;
 // The Orange's origin sits 1 m above the floor, where its circuit's waypoints are.
@@ -374,7 +379,7 @@ void AddSkin(Monster* monster, const Rig& rig) {
 engine::GameObject* BuildBlue(engine::Scene& scene) {
   engine::GameObject* go = Root(scene, "Blue");
   Agent(go, 0.0f);
-  go->AddComponent<engine::CapsuleCollider>(0.4f, 2.0f, glm::vec3(0, 1.0f, 0))->SetIsTrigger(true);
+  go->AddComponent<engine::SphereCollider>(kBodyRadius, glm::vec3(0, kBodyHeight, 0))->SetIsTrigger(true);
   auto* foot = Loop(go, "monster_footstep", 0.9f);
   auto* mouth = Loop(go, "monster_growl", 0.7f);
   auto* blue = go->AddComponent<Blue>();
@@ -407,8 +412,7 @@ engine::GameObject* BuildGreen(engine::Scene& scene) {
   engine::GameObject* go = Root(scene, "Green");
   Agent(go, 0.0f);
   // Its own trigger is the catch volume (and opens doors: it carries the monster tag).
-  go->AddComponent<engine::CapsuleCollider>(kGreenCatchRadius, 1.8f, glm::vec3(0, 0.9f, 0))
-      ->SetIsTrigger(true);
+  go->AddComponent<engine::SphereCollider>(kGreenCatchRadius, glm::vec3(0, 0.9f, 0))->SetIsTrigger(true);
   auto* walking = Loop(go, "monster_footstep", 0.8f);
   auto* scream = Loop(go, "monster_scream", 1.0f, false);
   auto* green = go->AddComponent<Green>();
@@ -428,7 +432,8 @@ engine::GameObject* BuildGreen(engine::Scene& scene) {
 engine::GameObject* BuildOrange(engine::Scene& scene) {
   engine::GameObject* go = Root(scene, "Orange");
   Agent(go, kOrangeBaseOffset);
-  go->AddComponent<engine::CapsuleCollider>(0.4f, 2.0f, glm::vec3(0))->SetIsTrigger(true);
+  go->AddComponent<engine::SphereCollider>(kBodyRadius, glm::vec3(0, kBodyHeight - kOrangeBaseOffset, 0))
+      ->SetIsTrigger(true);
   auto* fire = Loop(go, "monster_fire", 0.8f);
   auto* run = Loop(go, "monster_run", 0.8f);
   auto* scream = Loop(go, "monster_growl", 0.5f);
