@@ -908,6 +908,10 @@ void GameManager::StopOrangeTimer() {
 void GameManager::OrangeTick(MONSTER_TYPE type, bool reviewOnly) {
   const GAME_STATE needed = reviewOnly ? GAME_STATE::INREVIEW : GAME_STATE::RUNNING;
   if (m_game_state != needed) return;
+  // The countdown is of seconds of play: it runs on real time so that it keeps its own pace, but
+  // a full-screen ad card freezes play (time scale 0) while the state stays RUNNING, and a second
+  // under the card is no second of play.
+  if (engine().time().timeScale <= 0.0f) return;
   timeToActiveOrange -= 1.0f;
   if (timeToActiveOrange > 0.0f) return;
   ObjectPooling* pool = ObjectPooling::Instance();

@@ -17,6 +17,8 @@
 #include "src/monsters/Orange.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
+#include "src/services/AdCardView.h"
+#include "src/services/AdManager.h"
 #include "src/ui/pfb_Result.h"
 #include "tests/support/GameTestKit.h"
 
@@ -286,6 +288,40 @@ TEST(Monsters, TheOrangeTimetableLineThenRunnerThenCircuitThenWatchThenGoneAndAg
   EXPECT_FALSE(line->gameObject()->activeInHierarchy());
   EXPECT_NEAR(g.gm()->timeToActiveOrange, GameManager::kOrangeStartTime, 1.0f);
   ASSERT_TRUE(g.RunUntil([&] { return line->gameObject()->activeInHierarchy(); }, 92.0f));
+}
+
+TEST(Monsters, TheOrangeCountdownWaitsUnderAnAdCardAndInThePauseMenu) {
+  testkit::GameOptions o = Returning();
+  o.fakeAds = false;  // the game's own full-screen cards, which freeze play
+  testkit::Game g(o);
+  ASSERT_TRUE(g.StartLevel(12));  // an Orange and a Green
+  for (Green* green : All<Green>(g.gm())) green->gameObject()->SetActive(false);
+  AdManager* ads = AdManager::Existing();
+  ASSERT_TRUE(g.RunUntil([&] { return ads->IsInterstitialReady(); }, 30.0f));
+  g.Seconds(2.5f);
+  const float before = g.gm()->timeToActiveOrange;
+  ASSERT_LT(before, GameManager::kOrangeStartTime);  // it counts in play
+  ads->ShowInterstitial();
+  g.Step(2);
+  ASSERT_TRUE(g.Visible(AdCardView::kRootName));
+  ASSERT_EQ(g.state(), GAME_STATE::RUNNING);
+  g.Seconds(20.0f);  // real seconds under the card
+  EXPECT_FLOAT_EQ(g.gm()->timeToActiveOrange, before);
+  ASSERT_TRUE(g.CloseAdCard());
+  g.Seconds(3.0f);
+  EXPECT_NEAR(g.gm()->timeToActiveOrange, before - 3.0f, 1.0f);
+
+  // The pause menu (PAUSE) stops it as well.
+  const float paused = g.gm()->timeToActiveOrange;
+  g.gm()->GAMESTATE(GAME_STATE::PAUSE);
+  g.engine().time().timeScale = 0.0f;
+  g.Seconds(10.0f);
+  EXPECT_FLOAT_EQ(g.gm()->timeToActiveOrange, paused);
+  g.engine().time().timeScale = 1.0f;
+  g.gm()->GAMESTATE(GAME_STATE::RUNNING);
+  // Ninety seconds of play in all lay the line, however long the card and the menu took.
+  engine::Scene& scene = g.engine().scene();
+  ASSERT_TRUE(g.RunUntil([&] { return scene.FindObjectOfType<Flame_Line>() != nullptr; }, 95.0f));
 }
 
 TEST(Monsters, AGreenRestsTenToTwentyNineSecondsScreamsEveryFifteenAndCreeps) {

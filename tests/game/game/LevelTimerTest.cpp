@@ -107,7 +107,7 @@ class OrangeTimerTest : public testkit::LevelWorld {
   LevelConfig::Data record;
 };
 
-TEST_F(OrangeTimerTest, RunsOnlyWithAnOrangeBodyAndCountsRunningSecondsOfRealTime) {
+TEST_F(OrangeTimerTest, RunsOnlyWithAnOrangeBodyAndCountsRunningSecondsOfPlay) {
   Monsters({MONSTER_TYPE::BLUE, MONSTER_TYPE::GREEN});
   EXPECT_FALSE(eng.timers().IsPending(gm->OrangeTimeTween));
   Monsters({MONSTER_TYPE::GLITCH});
@@ -117,8 +117,14 @@ TEST_F(OrangeTimerTest, RunsOnlyWithAnOrangeBodyAndCountsRunningSecondsOfRealTim
   Seconds(5.0f);
   EXPECT_FLOAT_EQ(gm->timeToActiveOrange, 90.0f);  // ticks outside RUNNING change nothing
   gm->m_game_state = GAME_STATE::RUNNING;
-  eng.time().timeScale = 0.0f;  // unscaled: counts through a paused time scale
-  Seconds(89.0f);
+  eng.time().timeScale = 0.5f;  // real seconds: a slowed game does not slow the countdown
+  Seconds(40.0f);
+  EXPECT_NEAR(gm->timeToActiveOrange, 50.0f, 0.01f);
+  eng.time().timeScale = 0.0f;  // frozen (an ad card in RUNNING): nothing counts
+  Seconds(30.0f);
+  EXPECT_NEAR(gm->timeToActiveOrange, 50.0f, 0.01f);
+  eng.time().timeScale = 1.0f;
+  Seconds(49.0f);
   EXPECT_NEAR(gm->timeToActiveOrange, 1.0f, 0.01f);
   Seconds(1.0f);
   EXPECT_FLOAT_EQ(gm->timeToActiveOrange, GameManager::kOrangeIdleTime);
