@@ -11,6 +11,7 @@
 #include "engine/render/Paint.h"
 #include "engine/render/TextureLibrary.h"
 #include "src/art/ItemAtlases.h"
+#include "src/art/TutorialSprites.h"
 
 namespace art {
 
@@ -820,6 +821,7 @@ void RegisterGameTextures(engine::TextureLibrary& library) {
       },
       sprite, any);
   library.Register(tex::kMarkerPlayer, MakePlayerMarker, sprite, any);
+  RegisterTutorialSprites(library);
   // Sprite names used by authored data (the level configuration), mapped onto the icons.
   const std::pair<const char*, const char*> aliases[] = {{"Icon_Tesseract", tex::kIconTesseract},
                                                          {"Icon_Foodbox", tex::kIconFoodbox},

@@ -27,6 +27,7 @@
 #include "src/core/EventID.h"
 #include "src/data/PlayerData.h"
 #include "src/debug/BoardBot.h"
+#include "src/debug/TutorialBot.h"
 #include "src/game/CommandLine.h"
 #include "src/game/ContentCheck.h"
 #include "src/game/GameHost.h"
@@ -316,6 +317,7 @@ class LevelBot {
     }
     host_ = std::make_unique<GameHost>(o);
     boards_ = std::make_unique<BoardBot>(host_->engine(), skipBoards_);
+    tutorial_ = std::make_unique<TutorialBot>(*host_, [this](const std::string& line) { Say("the hand " + line); });
   }
 
   LevelResult Play() {
@@ -370,12 +372,8 @@ class LevelBot {
     if (!gm || !ui || !ui->pfb_GamePlay || !ui->pfb_GamePlay->P_Booster)
       return Lose("the game did not start up");
     startTime_ = eng().time().time;
-    // The booster panel's play button: what tap-to-play presses on levels 1 and 2, and what the
-    // player presses after choosing boosters from level 4 on (no boosters are taken).
-    ui->pfb_GamePlay->P_Booster->onClickBtnPlay();
-    if (!RunUntil([gm] { return gm->GAMESTATE() == GAME_STATE::RUNNING; }, 20.0f)) {
-      return Lose("the level did not start");
-    }
+    // Into the level as a player comes to it (no boosters are taken).
+    if (!tutorial_->StartLevel(level_)) return Lose("the level did not start");
     player_ = PlayerController::Existing();
     if (!player_ || !player_->starterAssetsInputs) return Lose("no player");
     const LevelConfig::Data* record = gm->_CurrentData;
@@ -425,7 +423,7 @@ class LevelBot {
         host_->Step(1);
         continue;
       }
-      if (gm->GAMESTATE() == GAME_STATE::RUNNING) {
+      if (gm->GAMESTATE() == GAME_STATE::RUNNING || tutorial_->Guiding()) {
         std::string why;
         if (!PlayBoards() && !Drive(gm, why)) return Lose(why);
       } else {
@@ -1239,7 +1237,7 @@ class LevelBot {
           ToString(panel->ShownBoard() ? panel->ShownBoard()->kind() : MINIGAME_TYPE::SORTER) + " board");
     }
     player_->starterAssetsInputs->MoveInput(glm::vec2(0.0f));
-    boards_->Step(panel);
+    if (!tutorial_->Step()) boards_->Step(panel);
     if (boards_->note() != lastNote_) {
       lastNote_ = boards_->note();
       if (!lastNote_.empty()) Say("the hand " + lastNote_);
@@ -1368,6 +1366,7 @@ class LevelBot {
 
   bool skipBoards_ = false;
   std::unique_ptr<BoardBot> boards_;
+  std::unique_ptr<TutorialBot> tutorial_;
   std::vector<Tablet*> terminals_;
   bool boardOpen_ = false;
   std::string lastNote_;

@@ -123,11 +123,6 @@ void GameManager::PlayTutorial(int step) {
   if (TutorialController* tut = TutorialController::Instance()) tut->Play(step);
 }
 
-bool GameManager::IsTutorialStaged(int step) const {
-  const TutorialController* tut = TutorialController::Existing();
-  return tut && tut->IsStaged(step);
-}
-
 void GameManager::AddCompassMarker(PointMaker* marker) {
   UIManager* ui = UIManager::Instance();
   if (!marker || !ui || !ui->pfb_GamePlay || !ui->pfb_GamePlay->compass) return;

@@ -130,7 +130,6 @@ class GameManager : public MonoSingleton<GameManager>, public IGameFlow, public 
   // The rest of what the world asks of the game (IGameFlow).
   const ::LevelConfig& levelConfig() const override { return LevelConfig; }
   void PlayTutorial(int step) override;
-  bool IsTutorialStaged(int step) const override;
   void AddCompassMarker(PointMaker* marker) override;
   void ShowBoxingButton(bool boxing) override;
   void ClearSpeedBooster() override;

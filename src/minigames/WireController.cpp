@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "src/services/AnalyticsLogger.h"
+#include "src/tutorial/TutorialBoards.h"
 #include "src/tutorial/TutorialController.h"
 
 namespace {
@@ -48,6 +49,7 @@ void rope::OnPointerDown(engine::PointerEventData& eventData) {
   // The wire is fixed at its socket, so the drag is measured from there: the tip follows the finger.
   StartCache = BaseInContainer();
   (void)eventData;
+  if (controller && controller->D_Level == DifficultLevel::TUTORIAL) Tutorial_08::HideHand();
 }
 
 void rope::OnDrag(engine::PointerEventData& eventData) {
@@ -154,9 +156,9 @@ void WireController::Connected(rope* dragged, rope* other) {
   const glm::vec2 d = other->TipInContainer() - dragged->BaseInContainer();
   dragged->Point(d, glm::length(d));
   const BoardJudge judge = rules.Connect();
-  if (dragged->isLeft && D_Level == DifficultLevel::TUTORIAL && rules.winnumber == 1) {
-    // The tutorial's next step: the second wire may now be dragged.
-    if (LeftZone[1]) LeftZone[1]->isAllowedToTouch = true;
+  if (dragged->isLeft && D_Level == DifficultLevel::TUTORIAL) {
+    if (rules.winnumber == 1) Tutorial_08::step2();
+    if (rules.winnumber == 2) Tutorial_08::step3();
   }
   dragged->isAllowedToTouch = false;
   other->isAllowedToTouch = false;
@@ -177,6 +179,7 @@ bool WireController::isWin() {
 void WireController::WrongDrop(rope* dragged) {
   if (D_Level == DifficultLevel::TUTORIAL) {
     dragged->Reset();
+    Tutorial_08::ShowHandAgain();
     return;
   }
   Reset();

@@ -19,7 +19,7 @@
 #include "src/world/MapDefinition.h"
 
 namespace {
-// A launch straight into one of these levels opens on its monster review, once it is staged.
+// A launch straight into one of these levels opens on its monster review.
 int ReviewStepForLevel(int level) {
   switch (level) {
     case 4:
@@ -153,9 +153,7 @@ void CameraController::DoAnimInWaitingScene() {
   if (!isDoAnim) return;
   PlayerData* data = PlayerData::Instance();
   const int step = ReviewStepForLevel(data ? data->CurrentLevel() : 1);
-  // Only a review that exists takes the screen; otherwise the flights run as after any launch.
-  const IGameFlow* flow = IGameFlow::Current();
-  if (engine().time().time < kLaunchWindow && step != 0 && flow && flow->IsTutorialStaged(step)) {
+  if (engine().time().time < kLaunchWindow && step != 0) {
     engine().timers().Delay(
         kReviewDelay,
         [step] {
@@ -164,6 +162,10 @@ void CameraController::DoAnimInWaitingScene() {
         engine::Clock::Real, this);
     return;
   }
+  FlyRandomPath();
+}
+
+void CameraController::FlyRandomPath() {
   StopAnim();
   if (ListPath.empty()) return;
   FlyPath(ListPath[static_cast<size_t>(engine().random().Range(0, static_cast<int>(ListPath.size())))]);

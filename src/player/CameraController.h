@@ -47,6 +47,9 @@ class CameraController : public MonoSingleton<CameraController>, public IStartGa
   void DoAnimInWaitingScene();
   /// Brain off, stops the running flight and flies path `PathIdx`; then random flights again.
   void DoAnimInWaitingScene(int PathIdx);
+  /// Stops the running flight and flies one of the paths chosen at random (a review that cannot
+  /// be staged leaves the waiting scene to its flights this way).
+  void FlyRandomPath();
   /// Stops the running flight.
   void StopAnim();
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "src/tutorial/TutorialArrow.h"
+#include "src/tutorial/TutorialScenes.h"
 #include "src/tutorial/Tutorial_01.h"
 #include "src/world/Container_Parent.h"
 #include "src/world/DropItem.h"
@@ -23,6 +24,7 @@ constexpr float kSmokeSeconds = 3.0f;
 constexpr float kArrowHeight = 1.7f;
 constexpr float kArrowTrigger = 1.3f;
 const glm::vec4 kArrowColor{1.0f, 0.82f, 0.2f, 1.0f};
+const glm::vec4 kCircleColor{0.55f, 0.3f, 0.95f, 1.0f};
 
 glm::vec3 ShelfSpot() {
   if (MapController* map = MapController::Existing()) {
@@ -53,6 +55,59 @@ engine::GameObject* BuildTutorial01(engine::Scene& scene) {
   auto* step = go->AddComponent<Tutorial_01>();
   step->Full_Table_Pref = BuildFullShelf;
   step->EffectSmokeExplode = BuildSmoke;
+  return go;
+}
+
+namespace {
+template <typename Step>
+engine::GameObject* BuildStep(engine::Scene& scene, const char* name) {
+  engine::GameObject* go = scene.CreateGameObject(name);
+  go->AddComponent<Step>();
+  return go;
+}
+}  // namespace
+
+engine::GameObject* BuildTutorial02(engine::Scene& scene) { return BuildStep<Tutorial_02>(scene, "Tutorial_02"); }
+engine::GameObject* BuildTutorial03(engine::Scene& scene) {
+  engine::GameObject* go = BuildStep<Tutorial_03>(scene, "Tutorial_03");
+  go->GetComponent<Tutorial_03>()->MagicCircleFX = BuildMagicCircle;
+  return go;
+}
+engine::GameObject* BuildTutorial04(engine::Scene& scene) { return BuildStep<Tutorial_04>(scene, "Tutorial_04"); }
+engine::GameObject* BuildTutorial05(engine::Scene& scene) { return BuildStep<Tutorial_05>(scene, "Tutorial_05"); }
+engine::GameObject* BuildTutorial06(engine::Scene& scene) { return BuildStep<Tutorial_06>(scene, "Tutorial_06"); }
+
+engine::GameObject* BuildMagicCircle(engine::Scene& scene) {
+  engine::GameObject* go = scene.CreateGameObject("MagicCircleFX");
+  go->SetActive(false);
+  // A glowing disc on the floor with a brighter rim, lit from within, and sparks that rise
+  // slowly: the caged monster stands in a spot the eye is drawn to in the dark hall.
+  Part(go->transform(), "Disc", engine::PrimitiveType::Cylinder, {0.0f, 0.02f, 0.0f}, {0, 0, 0},
+       {2.6f, 0.01f, 2.6f}, kCircleColor);
+  Part(go->transform(), "Rim", engine::PrimitiveType::Cylinder, {0.0f, 0.015f, 0.0f}, {0, 0, 0},
+       {3.0f, 0.008f, 3.0f}, glm::vec4(0.9f, 0.75f, 1.0f, 1.0f));
+  engine::GameObject* glow = scene.CreateGameObject("Glow");
+  glow->transform()->SetParent(go->transform(), false);
+  glow->transform()->SetLocalPosition({0.0f, 0.6f, 0.0f});
+  auto* light = glow->AddComponent<engine::Light>(engine::Light::Type::Point);
+  light->SetColor({0.7f, 0.45f, 1.0f});
+  light->SetIntensity(2.4f);
+  light->SetRange(6.0f);
+  auto* sparks = glow->AddComponent<engine::ParticleBurst>();
+  sparks->maxParticles = 60;
+  sparks->burstCount = 0;
+  sparks->emissionRate = 18.0f;
+  sparks->lifetimeMin = 1.2f;
+  sparks->lifetimeMax = 2.2f;
+  sparks->speedMin = 0.3f;
+  sparks->speedMax = 0.8f;
+  sparks->spreadDegrees = 25.0f;
+  sparks->gravity = {0.0f, 0.6f, 0.0f};
+  sparks->startSize = 0.12f;
+  sparks->endSize = 0.02f;
+  sparks->startColor = {0.85f, 0.6f, 1.0f, 1.0f};
+  sparks->endColor = {0.5f, 0.3f, 1.0f, 0.0f};
+  sparks->playOnEnable = true;
   return go;
 }
 

@@ -1,4 +1,4 @@
-// Templates of the tutorial's scene objects: step 1 with its full shelf and smoke, the guide arrow.
+// Templates of the tutorial's scene objects: the staged steps, their effects, the guide arrow.
 #pragma once
 
 namespace engine {
@@ -14,6 +14,14 @@ inline constexpr float kShelfX = -16.0f, kShelfY = 0.0f, kShelfZ = -37.0f;
 
 /// A Tutorial_01 object with its shelf and smoke templates.
 engine::GameObject* BuildTutorial01(engine::Scene& scene);
+/// The staged scenes' objects (steps 2 to 6); step 3 with its magic circle.
+engine::GameObject* BuildTutorial02(engine::Scene& scene);
+engine::GameObject* BuildTutorial03(engine::Scene& scene);
+engine::GameObject* BuildTutorial04(engine::Scene& scene);
+engine::GameObject* BuildTutorial05(engine::Scene& scene);
+engine::GameObject* BuildTutorial06(engine::Scene& scene);
+/// A glowing circle on the floor with rising sparks, under the caged Blue of the level-4 review.
+engine::GameObject* BuildMagicCircle(engine::Scene& scene);
 /// A shelf ("Box-shelf") with a tesseract block in every slot, at the story's spot.
 engine::GameObject* BuildFullShelf(engine::Scene& scene);
 /// A grey smoke burst that plays at once and removes itself.

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "src/tutorial/TutorialController.h"
 
 namespace engine {
 class GameObject;
 class Scene;
 }  // namespace engine
 
-class Tutorial_01 : public engine::Component {
+class Tutorial_01 : public TutorialStep {
  public:
   /// Builds the shelf full of blocks (its blocks are its children, in order).
   std::function<engine::GameObject*(engine::Scene&)> Full_Table_Pref;
@@ -24,7 +24,7 @@ class Tutorial_01 : public engine::Component {
   std::vector<std::string> step_dialog_02{"My blocks fell over...",
                                           "You have to do is find them and put them back."};
 
-  void Init();
+  void Init() override;
   const char* typeName() const override { return "Tutorial_01"; }
 
  private:

@@ -673,8 +673,7 @@ engine::GameObject* BuildPuzzlePanel(engine::Scene& scene) {
 engine::GameObject* BuildTutorialPanel(engine::Scene& scene) {
   engine::GameObject* root = uikit::MakeCanvas(scene, "pfb_TutorialPanel", kTutorialOrder);
   Hidden(root);
-  Created(root->AddComponent<pfb_TutorialPanel>());
-  // The highlights, hands and label join here with the minigame tutorials.
+  Created(pfb_TutorialPanel::Build(root));
   root->SetActive(false);
   return root;
 }

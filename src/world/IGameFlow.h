@@ -27,8 +27,6 @@ class IGameFlow {
   virtual void ResetTimeOrange(float time) = 0;
   /// Runs a tutorial step.
   virtual void PlayTutorial(int step) = 0;
-  /// True when tutorial step `step` has a scene to play (not every step is staged yet).
-  virtual bool IsTutorialStaged(int step) const = 0;
   /// Puts a marker on the compass strip of the gameplay screen.
   virtual void AddCompassMarker(PointMaker* marker) = 0;
   /// Shows the box button as worn (true) or off.

@@ -423,6 +423,8 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     controller->BlueCage = built.blueCage->transform();
     controller->OrangeCircuit = map.orangeCircuit;
     controller->FlameLine = map.flameLine;
+    controller->FixedPoints.clear();
+    for (const MapFixedPoint& f : map.fixedPoints) controller->FixedPoints.push_back({f.name, f.position});
     go->SetActive(true);
     built.controller = MapController::Existing() == controller ? controller : nullptr;
     if (!built.controller)

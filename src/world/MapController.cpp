@@ -221,3 +221,10 @@ DoorBlocker* MapController::GetDoorBlockerById(int id) const {
   }
   return nullptr;
 }
+
+std::optional<glm::vec3> MapController::GetFixedPoint(std::string_view name) const {
+  for (const FixedPoint& p : FixedPoints) {
+    if (p.name == name) return p.position;
+  }
+  return std::nullopt;
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -51,6 +52,14 @@ class MapController : public MonoSingleton<MapController> {
   /// the map has none: the level then goes without its Orange).
   std::vector<glm::vec3> OrangeCircuit;
   std::vector<glm::vec3> FlameLine;
+  /// The map's named places (where the tutorials stage the player and the monsters), by name.
+  struct FixedPoint {
+    std::string name;
+    glm::vec3 position{0.0f};
+  };
+  std::vector<FixedPoint> FixedPoints;
+  /// The named place, or nothing when the map has none of that name.
+  std::optional<glm::vec3> GetFixedPoint(std::string_view name) const;
 
   /// Parses DataRoom into ListRoom (an unreadable text is logged and leaves ListRoom empty).
   void InitDataMap();

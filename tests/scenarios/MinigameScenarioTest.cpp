@@ -21,6 +21,7 @@
 #include "src/minigames/rules/Tablet.h"
 #include "src/world/CageController.h"
 #include "src/world/Door.h"
+#include "src/ui/pfb_TutorialPanel.h"
 #include "tests/support/GameTestKit.h"
 
 namespace {
@@ -120,13 +121,13 @@ TEST_F(Minigames, SolvingIronDoorElevenOnLevelEightOpensItAndTheLevelCanBeWon) {
   ASSERT_NE(layout, nullptr);
   EXPECT_EQ(layout->gameObject()->name(), "Map04");
   EXPECT_TRUE(g.Logged("play_minigame_pipe"));
-  // Each tile a quarter clockwise per tap until it sits right.
-  for (PipeItem* tile : layout->ListPipeItem) {
-    for (int k = 0; k < 4 && !tile->isRight; ++k) {
-      ASSERT_TRUE(Tap(tile->btnRotate));
-      g.Seconds(0.5f);
-    }
+  // The board walk-through highlights one tile at a time; its circle is what the player taps.
+  engine::Button* circle = g.ui()->pfb_TutorialPanel->btnCircle;
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(g.RunUntil([&] { return circle->onClick.listenerCount() > 0 && g.Visible("circleFocus"); }, 3.0f));
+    ASSERT_TRUE(g.Tap("circleFocus"));
   }
+  g.Seconds(1.0f);
   EXPECT_FALSE(PanelShown());
   EXPECT_TRUE(t->isCompleted);
   EXPECT_TRUE(g.Logged("win_minigame_pipe"));

@@ -219,6 +219,8 @@ TEST(Monsters, OnceTheAttemptHasEndedNothingSensesOrMovesAndTheWaitingSceneHasNo
   EXPECT_LT(Flat(blue->position(), kHallWest), 0.05f);
   EXPECT_LT(Flat(green->position(), greenAt), 0.05f);  // walking, but not steered
 
+  // Level 8's own return shows the Green review; the next level has none.
+  g.data()->CurrentLevel(9);
   g.gm()->BackToWaitingScene();
   ASSERT_TRUE(g.RunUntil([&] { return g.gm()->listMonters.empty(); }, 5.0f));
   std::vector<Monster*> shown;

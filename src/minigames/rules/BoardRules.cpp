@@ -85,7 +85,8 @@ PipeLayoutDef FromPath(int cols, int rows, int inletRow, int outletRow,
     while (PipeRules::SidesAt(t.shape, static_cast<float>(win * 90)) != want) ++win;
     t.WIN_STATE = static_cast<PIPE_STATE>(straight ? win % 2 : win);
     // A press turns by -90, so a tile `k` presses away from its place starts k quarters ahead.
-    const int k = straight ? 1 : turns[i];
+    // A straight looks the same after a half turn: it is in place or one press away.
+    const int k = straight ? turns[i] % 2 : turns[i];
     t.InitEuler = static_cast<float>(((win + k) % 4) * 90);
     l.tiles.push_back(t);
   }
@@ -164,8 +165,9 @@ const std::array<PipeLayoutDef, 4>& PipeRules::Layouts() {
                 {4, 1},
                 {4, 0}},
                {3, 1, 2, 1, 3, 1, 2, 3, 1, 2, 1, 3, 2}),
-      // TUTORIAL: 2 x 2, two elbows and a straight, a quarter turn each.
-      FromPath(2, 2, 0, 1, {{0, 0}, {1, 0}, {1, 1}}, {1, 1, 1}),
+      // TUTORIAL: 2 x 2, two elbows and a straight; the first is in place, the walk-through turns the
+      // other two a quarter each.
+      FromPath(2, 2, 0, 1, {{0, 0}, {1, 0}, {1, 1}}, {0, 1, 1}),
   };
   return layouts;
 }

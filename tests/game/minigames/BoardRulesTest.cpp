@@ -65,16 +65,19 @@ TEST_F(BoardRules, PipeOrientationFromAngle) {
   }
 }
 
-// Every layout starts with every tile turned away from its place; turning each to its place lets the
+// Every layout starts with every tile turned away from its place (the tutorial's first excepted); turning each to its place lets the
 // water through; and that is the only way to lead the water through every tile, so a player who
 // makes it flow has solved it.
 TEST_F(BoardRules, PipeEveryLayoutStartsUnsolvedAndHasExactlyOneWayThroughEveryTile) {
   for (size_t li = 0; li < 4; ++li) {
     const PipeLayoutDef& l = PipeRules::Layouts()[li];
     std::vector<float> start, win;
-    for (const PipeTileDef& t : l.tiles) {
-      EXPECT_NE(PipeRules::StateFromAngle(t.type, t.InitEuler, PIPE_STATE::EULER_0), t.WIN_STATE)
-          << "layout " << li;
+    for (size_t ti = 0; ti < l.tiles.size(); ++ti) {
+      const PipeTileDef& t = l.tiles[ti];
+      // The tutorial layout's first tile is in place: its walk-through turns the other two.
+      const bool inPlace = li == 3 && ti == 0;
+      EXPECT_EQ(PipeRules::StateFromAngle(t.type, t.InitEuler, PIPE_STATE::EULER_0) == t.WIN_STATE, inPlace)
+          << "layout " << li << " tile " << ti;
       start.push_back(t.InitEuler);
       // Presses turn by -90 from the start until the tile is right.
       float a = t.InitEuler;

@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "src/data/PlayerData.h"
 #include "src/player/CameraController.h"
-#include "src/tutorial/TutorialController.h"
 #include "src/world/IGameFlow.h"
 #include "tests/support/WorldTestKit.h"
 
@@ -24,9 +23,6 @@ class ReviewFlow : public IGameFlow {
   const ::LevelConfig& levelConfig() const override { return config; }
   void ResetTimeOrange(float /*time*/) override {}
   void PlayTutorial(int step) override { played.push_back(step); }
-  bool IsTutorialStaged(int step) const override {
-    return std::count(staged.begin(), staged.end(), step) > 0;
-  }
   void AddCompassMarker(PointMaker* /*marker*/) override {}
   void ShowBoxingButton(bool /*boxing*/) override {}
   void ClearSpeedBooster() override {}
@@ -36,7 +32,6 @@ class ReviewFlow : public IGameFlow {
   void DisableOIM(ObjectInMinimap*) override {}
 
   ::LevelConfig config;
-  std::vector<int> staged;
   std::vector<int> played;
 };
 
@@ -93,42 +88,26 @@ TEST_F(CameraDirectorTest, FliesOnePathAfterAnotherUntilPlayStarts) {
   EXPECT_FALSE(cam->brainEnabled());
 }
 
-TEST_F(CameraDirectorTest, ALaunchIntoAReviewLevelFliesUntilTheReviewIsStaged) {
+TEST_F(CameraDirectorTest, ALaunchIntoAReviewLevelStartsItsReviewATenthOfASecondLaterInsteadOfAFlight) {
   const std::pair<int, int> reviews[] = {{4, 3}, {7, 5}, {8, 6}, {12, 4}};
   for (const auto& [level, step] : reviews) {
     PlayerData::Instance()->CurrentLevel(level);
+    flow.played.clear();
     cam->isDoAnim = true;
+    cam->transform()->SetLocalPosition({-1, 0, 0});
     cam->DoAnimInWaitingScene();
-    eng.StepFrames(2);
+    eng.StepFrames(1);
     EXPECT_TRUE(flow.played.empty()) << level;
-    EXPECT_GT(Position().x, 0.0f) << "level " << level << ": the waiting scene must not stand still";
-    cam->StopAnim();
+    Seconds(0.1f);
+    EXPECT_EQ(flow.played, std::vector<int>{step}) << level;
+    EXPECT_EQ(Position(), glm::vec3(-1, 0, 0)) << "level " << level << ": the review replaces the flight";
   }
-  // Once the review exists it takes the first 0.1 s of the launch instead of a flight.
-  flow.staged = {5};
-  PlayerData::Instance()->CurrentLevel(7);
-  cam->transform()->SetLocalPosition({-1, 0, 0});
-  cam->DoAnimInWaitingScene();
-  eng.StepFrames(2);
-  EXPECT_TRUE(flow.played.empty());
-  Seconds(0.1f);
-  EXPECT_EQ(flow.played, std::vector<int>{5});
-  EXPECT_EQ(Position(), glm::vec3(-1, 0, 0));
   // Past the launch window the same level flies.
   Seconds(1.0f);
   cam->DoAnimInWaitingScene();
   eng.StepFrames(2);
   EXPECT_EQ(flow.played.size(), 1u);
   EXPECT_GT(Position().x, 0.0f);
-}
-
-TEST(TutorialStepsTest, TheReviewsAreStagedOnlyOnceTheirScenesExist) {
-  engine::Engine eng(testkit::HeadlessOptions(3));
-  auto* tutorials = eng.scene().CreateGameObject("TutorialController")->AddComponent<TutorialController>();
-  for (int step : {1, 2}) EXPECT_TRUE(tutorials->IsStaged(step)) << step;
-  for (int step : {3, 4, 5, 6, 7, 9}) EXPECT_FALSE(tutorials->IsStaged(step)) << step;
-  tutorials->Tutorial_05 = [](engine::Scene& scene) { return scene.CreateGameObject("Tutorial_05"); };
-  EXPECT_TRUE(tutorials->IsStaged(5));
 }
 
 }  // namespace

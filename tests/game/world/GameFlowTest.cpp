@@ -24,7 +24,6 @@ class RecordingFlow : public IGameFlow {
   const ::LevelConfig& levelConfig() const override { return config; }
   void ResetTimeOrange(float time) override { orangeTimes.push_back(time); }
   void PlayTutorial(int step) override { tutorialSteps.push_back(step); }
-  bool IsTutorialStaged(int /*step*/) const override { return true; }
   void AddCompassMarker(PointMaker* /*marker*/) override { ++markers; }
   void ShowBoxingButton(bool boxing) override { boxButton.push_back(boxing); }
   void ClearSpeedBooster() override { ++speedCleared; }
