@@ -19,12 +19,12 @@ namespace {
 // The hand in top-down texels: the index finger up, the other three curled over the palm, the
 // thumb along the left side, a sleeve cuff at the wrist.
 float HandShape(vec2 p) {
-  float d = SdSegment(p, {100, 30}, {100, 128}, 19.0f);              // index finger
-  d = std::min(d, SdBox(p, {134, 172}, {50, 46}, 28.0f));            // palm
-  d = std::min(d, SdSegment(p, {140, 128}, {140, 138}, 18.0f));      // middle finger, curled
-  d = std::min(d, SdSegment(p, {168, 134}, {168, 144}, 17.0f));      // ring finger
-  d = std::min(d, SdSegment(p, {192, 144}, {192, 154}, 15.0f));      // little finger
-  d = std::min(d, SdSegment(p, {82, 186}, {62, 150}, 16.0f));        // thumb
+  float d = SdSegment(p, {100, 30}, {100, 128}, 19.0f);          // index finger
+  d = std::min(d, SdBox(p, {134, 172}, {50, 46}, 28.0f));        // palm
+  d = std::min(d, SdSegment(p, {140, 128}, {140, 138}, 18.0f));  // middle finger, curled
+  d = std::min(d, SdSegment(p, {168, 134}, {168, 144}, 17.0f));  // ring finger
+  d = std::min(d, SdSegment(p, {192, 144}, {192, 154}, 15.0f));  // little finger
+  d = std::min(d, SdSegment(p, {82, 186}, {62, 150}, 16.0f));    // thumb
   return d;
 }
 
@@ -41,14 +41,31 @@ Image MakeTutorialHand() {
   pt.Fill(
       lo, hi, [](vec2 p) { return std::min(HandShape(p - vec2(7, 9)), CuffShape(p - vec2(7, 9))); },
       vec4(0, 0, 0, 0.35f), 6.0f);
-  pt.Fill(lo, hi, [](vec2 p) { return std::min(HandShape(p), CuffShape(p)) - 6.0f; }, ink);
-  pt.Fill(lo, hi, [](vec2 p) { return HandShape(p); }, vec4(1.0f, 0.97f, 0.93f, 1.0f));
-  pt.Fill(lo, hi, [](vec2 p) { return CuffShape(p); }, vec4(0.25f, 0.55f, 0.95f, 1.0f));
+  pt.Fill(
+      lo, hi, [](vec2 p) { return std::min(HandShape(p), CuffShape(p)) - 6.0f; }, ink);
+  pt.Fill(
+      lo, hi, [](vec2 p) { return HandShape(p); }, vec4(1.0f, 0.97f, 0.93f, 1.0f));
+  pt.Fill(
+      lo, hi, [](vec2 p) { return CuffShape(p); }, vec4(0.25f, 0.55f, 0.95f, 1.0f));
   // Knuckle creases and the nail, thin ink lines that make the shape read as a hand.
-  pt.Fill(lo, hi, [](vec2 p) { return SdSegment(p, {126, 150}, {205, 164}, 1.6f); }, vec4(ink.r, ink.g, ink.b, 0.6f));
-  pt.Fill(lo, hi, [](vec2 p) { return SdSegment(p, {92, 88}, {108, 88}, 1.6f); }, vec4(ink.r, ink.g, ink.b, 0.5f));
-  pt.Fill(lo, hi, [](vec2 p) { return std::abs(SdBox(p, {100, 33}, {9, 9}, 6.0f)) - 1.2f; },
-          vec4(ink.r, ink.g, ink.b, 0.45f));
+  pt.Fill(
+      lo, hi,
+      [](vec2 p) {
+        return SdSegment(p, {126, 150}, {205, 164}, 1.6f);
+      },
+      vec4(ink.r, ink.g, ink.b, 0.6f));
+  pt.Fill(
+      lo, hi,
+      [](vec2 p) {
+        return SdSegment(p, {92, 88}, {108, 88}, 1.6f);
+      },
+      vec4(ink.r, ink.g, ink.b, 0.5f));
+  pt.Fill(
+      lo, hi,
+      [](vec2 p) {
+        return std::abs(SdBox(p, {100, 33}, {9, 9}, 6.0f)) - 1.2f;
+      },
+      vec4(ink.r, ink.g, ink.b, 0.45f));
   return img;
 }
 

@@ -317,7 +317,8 @@ class LevelBot {
     }
     host_ = std::make_unique<GameHost>(o);
     boards_ = std::make_unique<BoardBot>(host_->engine(), skipBoards_);
-    tutorial_ = std::make_unique<TutorialBot>(*host_, [this](const std::string& line) { Say("the hand " + line); });
+    tutorial_ =
+        std::make_unique<TutorialBot>(*host_, [this](const std::string& line) { Say("the hand " + line); });
   }
 
   LevelResult Play() {

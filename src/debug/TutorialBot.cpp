@@ -125,7 +125,10 @@ bool TutorialBot::Step() {
   if (c->boardStep() != lastStep_) {
     lastStep_ = c->boardStep();
     wait_ = 0;
-    say_(std::string("follows the ") + (lastStep_ == 7 ? "Simon" : lastStep_ == 8 ? "wire" : "pipe") +
+    say_(std::string("follows the ") +
+         (lastStep_ == 7   ? "Simon"
+          : lastStep_ == 8 ? "wire"
+                           : "pipe") +
          " walk-through");
   }
   if (dragStep_ >= 0) {

@@ -49,7 +49,8 @@ SimonItem* Pad(size_t i) {
 
 void FocusPad(size_t i) {
   SimonItem* pad = Pad(i);
-  if (pfb_TutorialPanel* overlay = Overlay(); overlay && pad) overlay->SetFocusPosition(pad->transform(), 1.0f, false);
+  if (pfb_TutorialPanel* overlay = Overlay(); overlay && pad)
+    overlay->SetFocusPosition(pad->transform(), 1.0f, false);
 }
 
 /// Presses pad `i` as its own button would.
@@ -146,7 +147,8 @@ void HandPath(int connected) {
   if (!wires || !overlay) return;
   rope* from = wires->LeftZone[connected == 0 ? 0 : 1];
   rope* to = wires->RightZone[connected == 0 ? 1 : 0];
-  if (from && to && from->CheckPoint && to->CheckPoint) overlay->SetHandTut2(from->CheckPoint, to->CheckPoint);
+  if (from && to && from->CheckPoint && to->CheckPoint)
+    overlay->SetHandTut2(from->CheckPoint, to->CheckPoint);
 }
 }  // namespace
 

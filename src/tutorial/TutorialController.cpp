@@ -40,8 +40,9 @@ void TutorialController::OnCreated() {
 }
 
 void TutorialController::Start() {
-  subscriptions_ = {EventHandler::RegisterEvent(EventID::m_start_game, this, &TutorialController::OnStartGame),
-                    EventHandler::RegisterEvent(EventID::m_end_game, this, &TutorialController::OnEndGame)};
+  subscriptions_ = {
+      EventHandler::RegisterEvent(EventID::m_start_game, this, &TutorialController::OnStartGame),
+      EventHandler::RegisterEvent(EventID::m_end_game, this, &TutorialController::OnEndGame)};
 }
 
 void TutorialController::OnDestroy() {
@@ -151,7 +152,8 @@ void TutorialController::SetCircleHandler(std::function<void()> fn) {
   if (fn) overlay->btnCircle->onClick.AddListener(std::move(fn));
 }
 
-std::optional<glm::vec3> TutorialController::Place(const char* name, std::vector<std::string>& missing) const {
+std::optional<glm::vec3> TutorialController::Place(const char* name,
+                                                   std::vector<std::string>& missing) const {
   const MapController* map = MapController::Existing();
   std::optional<glm::vec3> at = map ? map->GetFixedPoint(name) : std::nullopt;
   if (!at) missing.push_back(std::string("the place \"") + name + "\"");
@@ -169,6 +171,6 @@ void TutorialController::ReportMissing(int step, const std::vector<std::string>&
                                        const std::string& instead) {
   std::string what;
   for (size_t i = 0; i < missing.size(); ++i) what += (i == 0 ? "" : ", ") + missing[i];
-  engine::Log::Error("Tutorial " + std::to_string(step) + " cannot be staged: the map has no " + what + "; " +
+  engine::Log::Error("Tutorial " + std::to_string(step) + " cannot be staged: the map lacks " + what + "; " +
                      instead + ".");
 }

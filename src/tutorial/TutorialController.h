@@ -62,7 +62,7 @@ class TutorialController : public MonoSingleton<TutorialController>, public ISta
 
   // ---- staging ----
 
-  /// The map's named place for step `step`, or nothing (the lack is added to `missing`).
+  /// The map's named place, or nothing (the lack is added to `missing`).
   std::optional<glm::vec3> Place(const char* name, std::vector<std::string>& missing) const;
   /// Whether the waiting scene has camera path `index` (the lack is added to `missing`).
   bool HasCameraPath(int index, std::vector<std::string>& missing) const;

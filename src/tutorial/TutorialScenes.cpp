@@ -36,7 +36,8 @@ void Register(Monster* m) {
 engine::GameObject* FromPool(const char* name) {
   ObjectPooling* pool = ObjectPooling::Instance();
   engine::GameObject* go = pool ? pool->GetPooledObject(name) : nullptr;
-  if (!go) engine::Log::Error(std::string("Tutorial: the pool has no \"") + name + "\"; the scene goes without it.");
+  if (!go)
+    engine::Log::Error(std::string("Tutorial: the pool has no \"") + name + "\"; the scene goes without it.");
   return go;
 }
 
@@ -72,7 +73,7 @@ bool BeginReview(TutorialController& c, int step, int path, std::vector<const ch
   c.HasCameraPath(path, missing);
   const MapController* map = MapController::Existing();
   if (needsOrange && (!map || map->OrangeCircuit.size() < 2 || map->FlameLine.empty()))
-    missing.emplace_back("Orange circuit and flame line");
+    missing.emplace_back("the Orange circuit and flame line");
   CameraController* cam = CameraController::Instance();
   if (!missing.empty()) {
     TutorialController::ReportMissing(step, missing, "the waiting scene goes on without the review");
@@ -98,7 +99,7 @@ void Tutorial_02::Init() {
   const std::optional<glm::vec3> player = c->Place(TutorialPlaces::kPlayer, missing);
   const std::optional<glm::vec3> target = c->Place(TutorialPlaces::kBlueTarget, missing);
   BlueCage* cage = map && map->BlueCage ? map->BlueCage->gameObject()->GetComponent<BlueCage>() : nullptr;
-  if (!cage) missing.insert(missing.begin(), "Blue cage");
+  if (!cage) missing.insert(missing.begin(), "the Blue cage");
   if (!missing.empty()) {
     // The player still gets the level the button was pressed for.
     TutorialController::ReportMissing(2, missing, "level 3 starts without the release");
@@ -163,7 +164,8 @@ void Tutorial_04::Init() {
 void Tutorial_05::Init() {
   TutorialController* c = TutorialController::Instance();
   std::vector<glm::vec3> at;
-  if (!BeginReview(*c, 5, kCagePath, {TutorialPlaces::kReview5A, TutorialPlaces::kReview5B}, at, false)) return;
+  if (!BeginReview(*c, 5, kCagePath, {TutorialPlaces::kReview5A, TutorialPlaces::kReview5B}, at, false))
+    return;
   SetState(GAME_STATE::INREVIEW);
   SpawnBlue(at[0], true);
   SpawnBlue(at[1], true);

@@ -67,15 +67,23 @@ engine::GameObject* BuildStep(engine::Scene& scene, const char* name) {
 }
 }  // namespace
 
-engine::GameObject* BuildTutorial02(engine::Scene& scene) { return BuildStep<Tutorial_02>(scene, "Tutorial_02"); }
+engine::GameObject* BuildTutorial02(engine::Scene& scene) {
+  return BuildStep<Tutorial_02>(scene, "Tutorial_02");
+}
 engine::GameObject* BuildTutorial03(engine::Scene& scene) {
   engine::GameObject* go = BuildStep<Tutorial_03>(scene, "Tutorial_03");
   go->GetComponent<Tutorial_03>()->MagicCircleFX = BuildMagicCircle;
   return go;
 }
-engine::GameObject* BuildTutorial04(engine::Scene& scene) { return BuildStep<Tutorial_04>(scene, "Tutorial_04"); }
-engine::GameObject* BuildTutorial05(engine::Scene& scene) { return BuildStep<Tutorial_05>(scene, "Tutorial_05"); }
-engine::GameObject* BuildTutorial06(engine::Scene& scene) { return BuildStep<Tutorial_06>(scene, "Tutorial_06"); }
+engine::GameObject* BuildTutorial04(engine::Scene& scene) {
+  return BuildStep<Tutorial_04>(scene, "Tutorial_04");
+}
+engine::GameObject* BuildTutorial05(engine::Scene& scene) {
+  return BuildStep<Tutorial_05>(scene, "Tutorial_05");
+}
+engine::GameObject* BuildTutorial06(engine::Scene& scene) {
+  return BuildStep<Tutorial_06>(scene, "Tutorial_06");
+}
 
 engine::GameObject* BuildMagicCircle(engine::Scene& scene) {
   engine::GameObject* go = scene.CreateGameObject("MagicCircleFX");

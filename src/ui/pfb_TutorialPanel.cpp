@@ -97,22 +97,23 @@ pfb_TutorialPanel* pfb_TutorialPanel::Build(engine::GameObject* root) {
                              art::tex::kTutorialHole, kShadeColor, true);
   p->layout = uikit::MakeNode(r, "layout", Fill());
   engine::Transform* l = p->layout->transform();
-  p->circleFocus2 =
-      uikit::MakeImage(l, "circleFocus2", At({0.5f, 0.5f}, {0, 0}, {200, 200}), art::tex::kTutorialRing, kGrayColor);
-  p->rectangleFocus =
-      uikit::MakeSliced(l, "rectangleFocus", At({0.5f, 0.5f}, {0, 0}, {200, 200}), art::tex::kTutorialFrame,
-                        kFocusColor, 48.0f);
+  p->circleFocus2 = uikit::MakeImage(l, "circleFocus2", At({0.5f, 0.5f}, {0, 0}, {200, 200}),
+                                     art::tex::kTutorialRing, kGrayColor);
+  p->rectangleFocus = uikit::MakeSliced(l, "rectangleFocus", At({0.5f, 0.5f}, {0, 0}, {200, 200}),
+                                        art::tex::kTutorialFrame, kFocusColor, 48.0f);
   if (auto* sliced = p->rectangleFocus->gameObject()->GetComponent<uikit::SlicedImage>())
     sliced->textureBorder = art::kFrameBorder;
-  p->circleFocus =
-      uikit::MakeImage(l, "circleFocus", At({0.5f, 0.5f}, {0, 0}, {200, 200}), art::tex::kTutorialRing, kFocusColor);
+  p->circleFocus = uikit::MakeImage(l, "circleFocus", At({0.5f, 0.5f}, {0, 0}, {200, 200}),
+                                    art::tex::kTutorialRing, kFocusColor);
   p->btnCircle = p->circleFocus->gameObject()->AddComponent<engine::Button>();
   p->btnCircle->SetTransition(engine::Button::Transition::None);
   p->btnCircle->SetTargetGraphic(p->circleFocus);
-  p->handClick = uikit::MakeImage(r, "handClick", At({0.5f, 0.5f}, {0, 0}, {kHandMin, kHandMin}, art::kHandFingertip),
-                                  art::tex::kTutorialHand, uikit::color::kWhite);
-  p->Hand_tut2 = uikit::MakeImage(r, "Hand_tut2", At({0.5f, 0.5f}, {0, 0}, {kDragHand, kDragHand}, art::kHandFingertip),
-                                  art::tex::kTutorialHand, uikit::color::kWhite);
+  p->handClick =
+      uikit::MakeImage(r, "handClick", At({0.5f, 0.5f}, {0, 0}, {kHandMin, kHandMin}, art::kHandFingertip),
+                       art::tex::kTutorialHand, uikit::color::kWhite);
+  p->Hand_tut2 =
+      uikit::MakeImage(r, "Hand_tut2", At({0.5f, 0.5f}, {0, 0}, {kDragHand, kDragHand}, art::kHandFingertip),
+                       art::tex::kTutorialHand, uikit::color::kWhite);
   engine::UIImage* box = uikit::MakeSliced(r, "Panel_Text", At({0.5f, 0.5f}, {0, 0}, {600, 120}),
                                            engine::tex::kButtonRound, kLabelBox, 36.0f);
   p->Panel_Text = box->gameObject();
@@ -151,20 +152,23 @@ void pfb_TutorialPanel::SetCircleReceivesPresses(bool on) {
   if (circleFocus) circleFocus->SetRaycastTarget(on);
 }
 
-void pfb_TutorialPanel::SetFocusPosition(engine::Transform* t, float scale, bool withPanel, glm::vec3 offset) {
+void pfb_TutorialPanel::SetFocusPosition(engine::Transform* t, float scale, bool withPanel,
+                                         glm::vec3 offset) {
   Focus(Shape::Circle, t, scale, withPanel, offset);
 }
 
-void pfb_TutorialPanel::SetFocusPosition_02(engine::Transform* t, bool /*isCircle*/, float scale, bool withPanel,
-                                            glm::vec3 offset) {
+void pfb_TutorialPanel::SetFocusPosition_02(engine::Transform* t, bool /*isCircle*/, float scale,
+                                            bool withPanel, glm::vec3 offset) {
   Focus(Shape::Square, t, scale, withPanel, offset);
 }
 
-void pfb_TutorialPanel::SetRectangleFocus(engine::Transform* t, float scale, bool withPanel, glm::vec3 offset) {
+void pfb_TutorialPanel::SetRectangleFocus(engine::Transform* t, float scale, bool withPanel,
+                                          glm::vec3 offset) {
   Focus(Shape::Rectangle, t, scale, withPanel, offset);
 }
 
-void pfb_TutorialPanel::Focus(Shape shape, engine::Transform* t, float scale, bool withPanel, glm::vec3 offset) {
+void pfb_TutorialPanel::Focus(Shape shape, engine::Transform* t, float scale, bool withPanel,
+                              glm::vec3 offset) {
   Show();
   const bool circle = shape != Shape::Rectangle;
   SetShown(layout, true);
@@ -229,8 +233,8 @@ void pfb_TutorialPanel::PlaceAt(engine::RectTransform* target, engine::Transform
   target->transform()->SetPosition(glm::vec3(box.centre, 0.0f));
 }
 
-void pfb_TutorialPanel::PlaceOver(engine::RectTransform* target, engine::Transform* t, float scale, Shape shape,
-                                  glm::vec3 offset) const {
+void pfb_TutorialPanel::PlaceOver(engine::RectTransform* target, engine::Transform* t, float scale,
+                                  Shape shape, glm::vec3 offset) const {
   if (!target || !t) return;
   const engine::Canvas* c = canvas();
   const float pixelsPerUnit = c ? std::max(c->scaleFactor(), 1e-4f) : 1.0f;
@@ -286,7 +290,8 @@ void pfb_TutorialPanel::AnimateHands(float dt) {
     const float up = 0.5f + 0.5f * std::cos(glm::two_pi<float>() * phase);
     engine::RectTransform* rt = RectOf(handClick);
     rt->SetSizeDelta({side, side});
-    const glm::vec2 tip = circle.centre + glm::vec2(0.12f, -0.12f) * circle.size + glm::vec2(0.0f, -kTapLift * up * ppu);
+    const glm::vec2 tip =
+        circle.centre + glm::vec2(0.12f, -0.12f) * circle.size + glm::vec2(0.0f, -kTapLift * up * ppu);
     rt->transform()->SetPosition(glm::vec3(tip, 0.0f));
     const float s = 1.0f + 0.08f * up;
     rt->transform()->SetLocalScale(glm::vec3(s, s, 1.0f));
@@ -307,11 +312,13 @@ void pfb_TutorialPanel::LateUpdate() {
   const float dt = engine().time().unscaledDeltaTime;
   if (engine::GameObject* t = focusTarget_.get()) {
     const bool round = focusShape_ != Shape::Rectangle;
-    PlaceOver(RectOf(round ? circleFocus : rectangleFocus), t->transform(), focusScale_, focusShape_, focusOffset_);
+    PlaceOver(RectOf(round ? circleFocus : rectangleFocus), t->transform(), focusScale_, focusShape_,
+              focusOffset_);
   }
   if (engine::GameObject* t = grayTarget_.get())
     PlaceOver(RectOf(circleFocus2), t->transform(), grayScale_, Shape::Circle, {});
-  if (engine::GameObject* t = textTarget_.get()) PlaceAt(engine::RectTransform::Ensure(Panel_Text), t->transform());
+  if (engine::GameObject* t = textTarget_.get())
+    PlaceAt(engine::RectTransform::Ensure(Panel_Text), t->transform());
   // The ring breathes around its place; its rectangle (and so the hole) stays put.
   pulseTime_ = std::fmod(pulseTime_ + dt, kPulseSeconds);
   const float pulse = 1.0f + kPulse * std::sin(glm::two_pi<float>() * pulseTime_ / kPulseSeconds);

@@ -42,12 +42,14 @@ class pfb_TutorialPanel : public UIBehavior {
   engine::UIImage* hole = nullptr;
 
   /// Circle highlight with the tapping hand at `t`, sized from `t` times `scale`.
-  void SetFocusPosition(engine::Transform* t, float scale, bool withPanel, glm::vec3 offset = glm::vec3(0.0f));
+  void SetFocusPosition(engine::Transform* t, float scale, bool withPanel,
+                        glm::vec3 offset = glm::vec3(0.0f));
   /// The same, a square circle from `t`'s width times `scale` (`isCircle` changes nothing).
   void SetFocusPosition_02(engine::Transform* t, bool isCircle, float scale, bool withPanel,
                            glm::vec3 offset = glm::vec3(0.0f));
   /// Rectangle highlight at `t`; the tapping hand is left as it is.
-  void SetRectangleFocus(engine::Transform* t, float scale, bool withPanel, glm::vec3 offset = glm::vec3(0.0f));
+  void SetRectangleFocus(engine::Transform* t, float scale, bool withPanel,
+                         glm::vec3 offset = glm::vec3(0.0f));
   /// Grey circle highlight at `t` (shows, takes no presses).
   void SetFocusPositionGrayScaleSize(engine::Transform* t, float scale);
   /// The label with `message` at `t`.

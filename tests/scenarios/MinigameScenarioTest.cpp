@@ -19,9 +19,9 @@
 #include "src/minigames/WireController.h"
 #include "src/minigames/pfb_PanelPuzzllerGames.h"
 #include "src/minigames/rules/Tablet.h"
+#include "src/ui/pfb_TutorialPanel.h"
 #include "src/world/CageController.h"
 #include "src/world/Door.h"
-#include "src/ui/pfb_TutorialPanel.h"
 #include "tests/support/GameTestKit.h"
 
 namespace {
@@ -124,7 +124,8 @@ TEST_F(Minigames, SolvingIronDoorElevenOnLevelEightOpensItAndTheLevelCanBeWon) {
   // The board walk-through highlights one tile at a time; its circle is what the player taps.
   engine::Button* circle = g.ui()->pfb_TutorialPanel->btnCircle;
   for (int press = 0; press < 2; ++press) {
-    ASSERT_TRUE(g.RunUntil([&] { return circle->onClick.listenerCount() > 0 && g.Visible("circleFocus"); }, 3.0f));
+    ASSERT_TRUE(
+        g.RunUntil([&] { return circle->onClick.listenerCount() > 0 && g.Visible("circleFocus"); }, 3.0f));
     ASSERT_TRUE(g.Tap("circleFocus"));
   }
   g.Seconds(1.0f);

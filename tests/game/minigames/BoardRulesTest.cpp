@@ -65,9 +65,9 @@ TEST_F(BoardRules, PipeOrientationFromAngle) {
   }
 }
 
-// Every layout starts with every tile turned away from its place (the tutorial's first excepted); turning each to its place lets the
-// water through; and that is the only way to lead the water through every tile, so a player who
-// makes it flow has solved it.
+// Every layout starts with every tile turned away from its place (the tutorial's first excepted); turning
+// each to its place lets the water through; and that is the only way to lead the water through every tile, so
+// a player who makes it flow has solved it.
 TEST_F(BoardRules, PipeEveryLayoutStartsUnsolvedAndHasExactlyOneWayThroughEveryTile) {
   for (size_t li = 0; li < 4; ++li) {
     const PipeLayoutDef& l = PipeRules::Layouts()[li];
