@@ -65,7 +65,7 @@ void SetState(GAME_STATE state) {
 /// The common start of a review: checks that the map has what the scene needs, places the player
 /// and flies camera path `path`. When something is missing nothing is staged and the waiting
 /// scene goes on with its flights.
-bool BeginReview(TutorialController& c, int step, int path, std::vector<const char*> places,
+bool BeginReview(TutorialController& c, int step, int path, const std::vector<const char*>& places,
                  std::vector<glm::vec3>& at, bool needsOrange) {
   std::vector<std::string> missing;
   const std::optional<glm::vec3> player = c.Place(TutorialPlaces::kPlayer, missing);
