@@ -76,6 +76,15 @@ TEST(Minimap, LockedShowsNoMarkersEvenWhenOpenedAndTheButtonDoesNotOpenIt) {
   EXPECT_FALSE(Shown(Minimap(g)->gameObject()));
 }
 
+TEST(Minimap, LevelFourGivesTheMinimapAndItsButtonReadsUnlocked) {
+  Game g(kReturning);
+  ASSERT_TRUE(g.TapIntoLevel(4));
+  EXPECT_EQ(g.boosters()->number_Minimap, 3);
+  pfb_JoystickController* controls = g.ui()->pfb_JoystickController;
+  EXPECT_FALSE(Shown(controls->imgIconAds_minimap->gameObject()));
+  EXPECT_EQ(controls->imgIcon_minimap->color(), glm::vec4(1.0f));
+}
+
 TEST(Minimap, CornersMapToZeroAndOneAndMarkersAreReusedAcrossLevels) {
   Game g(kReturning);
   g.boosters()->number_Minimap = 3;
@@ -192,6 +201,20 @@ TEST(Minimap, OpensAfterTheMinimapBoosterWithoutAnotherAd) {
       EXPECT_TRUE(m->OIM->gameObject()->activeInHierarchy());
     }
   }
+}
+
+TEST(Minimap, TakenOnTheBoosterPanelItOpensOnTheLevel) {
+  Game g(kReturning);
+  g.data()->CurrentLevel(5);
+  g.ads->ready = true;
+  g.boosters()->onClickBtnMinimap();
+  ASSERT_EQ(g.boosters()->number_Minimap, 3);
+  ASSERT_TRUE(g.TapIntoLevel(5));
+  EXPECT_FALSE(Shown(g.ui()->pfb_JoystickController->imgIconAds_minimap->gameObject()));
+  const int ads = g.ads->rewardedShown;
+  ASSERT_TRUE(OpenWithButton(g));
+  EXPECT_EQ(g.ads->rewardedShown, ads);
+  EXPECT_GT(ShownMarkers(g), 0);
 }
 
 }  // namespace
