@@ -178,6 +178,32 @@ TEST(Minimap, CarriedItemHasNoMarkerAndShowsAgainAtItsContainerWhileStaticMarker
   EXPECT_NEAR(boxMarker->rect->anchoredPosition().x, placed.x + 6.0f / map->maxVal * size.x, 0.01f);
 }
 
+TEST(Minimap, IronDoorsAndCagesPlaceTheMarkersOfWhatTheyMove) {
+  // 6: a ceiling cage takes items; 10: iron door 11 takes two items and a land cage a container;
+  // 22: both cages. The panel is never opened, so only the refreshes place these markers.
+  for (int level : {6, 10, 22}) {
+    SCOPED_TRACE(level);
+    Game g(kReturning);
+    ASSERT_TRUE(g.StartLevel(level));
+    pfb_Minimap* map = Minimap(g);
+    const glm::vec2 size = map->MapContainer->size();
+    const float halfMetre = 0.5f * size.x / map->maxVal;
+    std::vector<engine::Component*> tracked(g.gm()->listDropItems.begin(), g.gm()->listDropItems.end());
+    tracked.insert(tracked.end(), g.gm()->ListContainers.begin(), g.gm()->ListContainers.end());
+    int moved = 0;
+    for (engine::Component* c : tracked) {
+      MinimapMarker* m = MarkerOf(g, c);
+      ASSERT_NE(m, nullptr) << c->gameObject()->name();
+      if (!c->gameObject()->activeInHierarchy()) continue;
+      EXPECT_TRUE(Shown(m->gameObject())) << c->gameObject()->name();
+      const glm::vec2 want = map->GetViewPortPointRatio(c->transform()) * size;
+      EXPECT_LT(glm::length(m->rect->anchoredPosition() - want), halfMetre) << c->gameObject()->name();
+      moved += c->transform()->parent() != g.pool()->transform() ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0);  // something sits in a cage
+  }
+}
+
 TEST(Minimap, OpensAfterTheMinimapBoosterWithoutAnotherAd) {
   Game g(kReturning);
   ASSERT_TRUE(g.StartLevel(5));
