@@ -1,5 +1,6 @@
 // OpenGL backend: lit meshes with frustum culling, then lines, particles and the UI layer from one
-// streamed vertex buffer. Works on GL 3.3 core and GLES 3.0 (same calls, shader dialect chosen at
+// streamed vertex buffer. Below scene scale 1 the 3D part goes to an offscreen image that is
+// stretched over the frame before the UI is drawn at full size. Works on GL 3.3 core and GLES 3.0 (same calls, shader dialect chosen at
 // run time). Per-frame work reuses its vectors, so a warm frame does not allocate.
 #include <algorithm>
 #include <chrono>
@@ -159,6 +160,9 @@ class GlRenderer final : public Renderer {
   bool ReadPixels(Image& out) override;
   void Preload() override;
   bool IsNull() const override { return false; }
+  void SetSceneScale(float scale) override { sceneScale_ = ClampSceneScale(scale); }
+  float sceneScale() const override { return sceneScale_; }
+  bool softwareRasterizer() const override { return software_; }
 
  private:
   struct GpuMesh {
@@ -191,6 +195,9 @@ class GlRenderer final : public Renderer {
   void BuildUi(const FrameDrawList& frame, size_t minBatch);
   void UploadDynamic();
   void DrawBatches(size_t first, size_t last);
+  bool EnsureSceneTarget(int width, int height);
+  void ReleaseSceneTarget();
+  void PresentScene(int width, int height);
 
   TextureLibrary& textures_;
   const MeshLibrary& meshes_;
@@ -198,6 +205,15 @@ class GlRenderer final : public Renderer {
   TextureId fontTexture_ = kWhiteTexture;
   ShaderDialect dialect_ = ShaderDialect::Gl33Core;
   bool anisotropy_ = false;
+  bool software_ = false;
+  float sceneScale_ = 1.0f;
+  // The offscreen scene image (colour texture and depth buffer) and the program that stretches it
+  // over the frame; made on the first frame drawn below scale 1.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
+  GLuint presentProgram_ = 0, presentVao_ = 0;
+  GLint presentTex_ = -1;
+  bool sceneTargetFailed_ = false;
 
   LitProgram lit_;
   UnlitProgram unlit_;
@@ -250,6 +266,83 @@ GlRenderer::~GlRenderer() {
   if (dynIbo_) glDeleteBuffers(1, &dynIbo_);
   if (lit_.id) glDeleteProgram(lit_.id);
   if (unlit_.id) glDeleteProgram(unlit_.id);
+  ReleaseSceneTarget();
+  if (presentProgram_) glDeleteProgram(presentProgram_);
+  if (presentVao_) glDeleteVertexArrays(1, &presentVao_);
+}
+
+void GlRenderer::ReleaseSceneTarget() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneFboWidth_ = sceneFboHeight_ = 0;
+}
+
+// False (logged once, and the frame is then drawn at full size) when the driver refuses the image.
+bool GlRenderer::EnsureSceneTarget(int width, int height) {
+  if (sceneTargetFailed_) return false;
+  if (!presentProgram_) {
+    std::string error;
+    presentProgram_ = LinkProgram(dialect_, kPresentVertexShader, kPresentFragmentShader, &error);
+    if (!presentProgram_) {
+      Log::Error("render: the scene-scale shader does not build (" + error + "); drawing at full size");
+      sceneTargetFailed_ = true;
+      return false;
+    }
+    presentTex_ = glGetUniformLocation(presentProgram_, "u_tex");
+    glGenVertexArrays(1, &presentVao_);
+  }
+  if (sceneFbo_ && sceneFboWidth_ == width && sceneFboHeight_ == height) return true;
+  ReleaseSceneTarget();
+  glGenTextures(1, &sceneColor_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  boundTexture_ = sceneColor_;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("render: the offscreen scene image is refused (status " + std::to_string(status) +
+               "); drawing at full size");
+    ReleaseSceneTarget();
+    sceneTargetFailed_ = true;
+    return false;
+  }
+  sceneFboWidth_ = width;
+  sceneFboHeight_ = height;
+  return true;
+}
+
+// Stretches the scene image over the frame, bilinearly; every frame pixel is written.
+void GlRenderer::PresentScene(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(presentProgram_);
+  glUniform1i(presentTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  boundTexture_ = sceneColor_;
+  const GLuint sampler = SamplerFor(TextureSampling{false, false, false});
+  if (sampler != boundSampler_) {
+    glBindSampler(0, sampler);
+    boundSampler_ = sampler;
+  }
+  glBindVertexArray(presentVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  ++stats_.triangles;
 }
 
 bool GlRenderer::Init(std::string* error) {
@@ -257,8 +350,8 @@ bool GlRenderer::Init(std::string* error) {
   // Software rasterisers take many extra taps per anisotropic sample (it nearly doubled the
   // frame time under llvmpipe); GPUs do it almost for free.
   const GLubyte* rendererName = glGetString(GL_RENDERER);
-  const bool software = IsSoftwareRenderer(rendererName ? reinterpret_cast<const char*>(rendererName) : "");
-  anisotropy_ = !software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+  software_ = IsSoftwareRenderer(rendererName ? reinterpret_cast<const char*>(rendererName) : "");
+  anisotropy_ = !software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"));
   lit_.id = LinkProgram(dialect_, kLitVertexShader, kLitFragmentShader, error);
   if (!lit_.id) return false;
@@ -691,7 +784,15 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
   glBindSampler(0, boundSampler_);
 
-  glViewport(0, 0, width, height);
+  // The scene keeps the frame's aspect at any scale, so the projection does not change with it.
+  const int sceneWidth = SceneExtent(width, sceneScale_);
+  const int sceneHeight = SceneExtent(height, sceneScale_);
+  const bool offscreen =
+      (sceneWidth != width || sceneHeight != height) && EnsureSceneTarget(sceneWidth, sceneHeight);
+  stats_.sceneWidth = offscreen ? sceneWidth : width;
+  stats_.sceneHeight = offscreen ? sceneHeight : height;
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
+  glViewport(0, 0, stats_.sceneWidth, stats_.sceneHeight);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
@@ -785,23 +886,29 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
   BuildParticles(frame);
   const size_t worldBatches = batches_.size();
   BuildUi(frame, worldBatches);
-  if (!batches_.empty()) {
-    UploadDynamic();
-    whiteSampling_ = TextureSampling{false, true, false};  // as the sprites and the font
+  if (!batches_.empty()) UploadDynamic();
+  whiteSampling_ = TextureSampling{false, true, false};  // as the sprites and the font
+  if (worldBatches > 0) {
     glUseProgram(unlit_.id);
     glUniform1i(unlit_.tex, 0);
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (worldBatches > 0) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthMask(GL_FALSE);
-      glUniformMatrix4fv(unlit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniform3fv(unlit_.cameraPos, 1, glm::value_ptr(cam.position));
-      glUniform3fv(unlit_.fogColor, 1, glm::value_ptr(frame.fog.color));
-      glUniform1f(unlit_.fogDensity, fogDensity);
-      DrawBatches(0, worldBatches);
-    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUniformMatrix4fv(unlit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(unlit_.cameraPos, 1, glm::value_ptr(cam.position));
+    glUniform3fv(unlit_.fogColor, 1, glm::value_ptr(frame.fog.color));
+    glUniform1f(unlit_.fogDensity, fogDensity);
+    DrawBatches(0, worldBatches);
+  }
+  if (offscreen) PresentScene(width, height);
+  if (!batches_.empty()) {
     if (batches_.size() > worldBatches) {
+      glBindVertexArray(dynVao_);
+      glUseProgram(unlit_.id);
+      glUniform1i(unlit_.tex, 0);
+      glEnable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
       glDisable(GL_DEPTH_TEST);
       const glm::mat4 ortho =
           glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);

@@ -211,6 +211,7 @@ MeshId MeshLibrary::Add(std::string name, MeshData data) {
     if (entries_[i].name == name) {
       entries_[i].data = std::move(data);
       entries_[i].built = true;
+      entries_[i].boundsKnown = false;
       entries_[i].primitive = false;
       ++entries_[i].version;
       return static_cast<MeshId>(i);
@@ -239,6 +240,25 @@ const MeshData& MeshLibrary::Get(MeshId id) const {
     e.built = true;
   }
   return e.data;
+}
+
+void MeshLibrary::Bounds(MeshId id, glm::vec3& min, glm::vec3& max) const {
+  min = max = glm::vec3(0.0f);
+  if (id == kNoMesh || id >= entries_.size()) return;
+  const Entry& e = entries_[id];
+  if (!e.boundsKnown) {
+    const MeshData& data = Get(id);
+    if (!data.vertices.empty()) {
+      e.boundsMin = e.boundsMax = data.vertices[0].position;
+      for (const MeshVertex& v : data.vertices) {
+        e.boundsMin = glm::min(e.boundsMin, v.position);
+        e.boundsMax = glm::max(e.boundsMax, v.position);
+      }
+    }
+    e.boundsKnown = true;
+  }
+  min = e.boundsMin;
+  max = e.boundsMax;
 }
 
 uint32_t MeshLibrary::Version(MeshId id) const {

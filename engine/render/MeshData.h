@@ -56,6 +56,8 @@ class MeshLibrary {
   /// The mesh data; an unknown id gives an empty mesh.
   const MeshData& Get(MeshId id) const;
   uint32_t Version(MeshId id) const;
+  /// The mesh's axis-aligned bounds in its own space (both zero for an empty or unknown mesh).
+  void Bounds(MeshId id, glm::vec3& min, glm::vec3& max) const;
   /// Number of ids in use plus one (ids run 1 .. Count()-1).
   size_t Count() const { return entries_.size(); }
 
@@ -64,6 +66,8 @@ class MeshLibrary {
     std::string name;
     mutable MeshData data;
     mutable bool built = false;
+    mutable bool boundsKnown = false;
+    mutable glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     bool primitive = false;
     uint32_t version = 1;
   };

@@ -41,6 +41,11 @@ class MeshRenderer : public Component {
   void SetTextureScale(glm::vec2 scale) { material_.uvTiling = scale; }
   glm::vec4 color() const { return material_.color; }
   void SetColor(const glm::vec4& color) { material_.color = color; }
+  /// The cell of the render system's CellVisibility that this renderer lies wholly inside: it is
+  /// drawn while that cell is visible (static geometry of a room). -1, the default, decides by the
+  /// world bounds each frame instead (things that move, or span several cells).
+  void SetCell(int cell) { cell_ = cell; }
+  int cell() const { return cell_; }
 
  protected:
   void OnEnable() override;
@@ -53,6 +58,7 @@ class MeshRenderer : public Component {
   std::string textureName_;
   bool textureResolved_ = true;
   int renderIndex_ = -1;
+  int cell_ = -1;
 };
 
 }  // namespace engine

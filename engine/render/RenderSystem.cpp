@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraMath.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshData.h"
@@ -101,6 +102,15 @@ void RenderSystem::BuildFrame() {
   frame_.ambient = settings_.ambient;
   frame_.fog = settings_.fog;
   if (Camera* cam = mainCamera()) frame_.camera = cam->View();
+  meshesCulledByCells_ = 0;
+  bool cull = cellCulling_ && cells_.cellCount() > 0;
+  if (cull) {
+    const glm::vec2 size(viewportSize());
+    const glm::mat4 viewProj = ProjectionMatrix(frame_.camera, size.x / size.y) * ViewMatrix(frame_.camera);
+    cells_.Compute(frame_.camera.position, viewProj);
+    cull = !cells_.allVisible();
+  }
+  visibleCells_ = cull ? cells_.visibleCellCount() : cells_.cellCount();
 
   // The strongest directional light is the sun (or moon); the shader has one.
   float strongest = -1.0f;
@@ -118,6 +128,26 @@ void RenderSystem::BuildFrame() {
 
   for (MeshRenderer* m : meshRenderers_) {
     if (m->mesh_ == kNoMesh || m->mesh_ >= meshes_.Count()) continue;
+    if (cull) {
+      bool seen;
+      if (m->cell_ >= 0) {
+        seen = cells_.cellVisible(m->cell_);
+      } else {
+        // World bounds of the local box: the centre moved, the half size through |rotation * scale|.
+        glm::vec3 lo, hi;
+        meshes_.Bounds(m->mesh_, lo, hi);
+        const glm::mat4& model = m->transform()->localToWorldMatrix();
+        const glm::vec3 center(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
+        const glm::vec3 half = (hi - lo) * 0.5f;
+        glm::vec3 extent(0.0f);
+        for (int axis = 0; axis < 3; ++axis) extent += glm::abs(glm::vec3(model[axis])) * half[axis];
+        seen = cells_.BoxVisible(center - extent, center + extent);
+      }
+      if (!seen) {
+        ++meshesCulledByCells_;
+        continue;
+      }
+    }
     if (!m->textureResolved_) {
       m->material_.texture = textures_.Find(m->textureName_);
       m->textureResolved_ = true;

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/CellVisibility.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Engine.h"
 
@@ -54,6 +55,19 @@ class RenderSystem final : public System {
   void SetViewportSize(glm::ivec2 size) { viewport_ = glm::max(size, glm::ivec2(1)); }
   glm::ivec2 viewportSize() const;
 
+  /// Rooms and doorways: while it holds cells (and culling is on), each frame draws only the mesh
+  /// renderers in cells the main camera can see (see CellVisibility and MeshRenderer::SetCell).
+  /// Lines, particles and lights are not culled by it.
+  CellVisibility& cells() { return cells_; }
+  const CellVisibility& cells() const { return cells_; }
+  /// On by default; off draws every cell (to compare, or to look at the whole world).
+  void SetCellCulling(bool on) { cellCulling_ = on; }
+  bool cellCulling() const { return cellCulling_; }
+  /// Mesh renderers the last BuildFrame left out because their cells could not be seen.
+  int meshesCulledByCells() const { return meshesCulledByCells_; }
+  /// Cells the last BuildFrame drew (all of them while culling is off or the camera is outside).
+  int visibleCells() const { return visibleCells_; }
+
   /// The main camera among the registered ones: tagged "MainCamera" first, else the first.
   Camera* mainCamera() const;
   /// Gathers the frame without drawing it (Tick does this and then draws).
@@ -95,6 +109,10 @@ class RenderSystem final : public System {
   WorldDrawCallback worldDraw_;
   glm::ivec2 viewport_{1280, 720};
   FrameDrawList frame_;
+  CellVisibility cells_;
+  bool cellCulling_ = true;
+  int meshesCulledByCells_ = 0;
+  int visibleCells_ = 0;
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lines_;

@@ -21,8 +21,13 @@ struct RenderStats {
   int particles = 0;
   int uiItems = 0;
   int glyphs = 0;
+  int sceneWidth = 0;  // pixels of the 3D view (below the frame's size while the scene scale is under 1)
+  int sceneHeight = 0;
   float cpuMilliseconds = 0.0f;  // time spent in Render() on the CPU
 };
+
+/// Smallest scene scale a renderer accepts: below it the view is too coarse to play.
+inline constexpr float kMinSceneScale = 0.25f;
 
 /// Draws a FrameDrawList. One renderer per window; main thread only.
 class Renderer {
@@ -38,6 +43,15 @@ class Renderer {
   virtual void Preload() = 0;
   /// True for the headless backend.
   virtual bool IsNull() const = 0;
+  /// Draws the 3D part of each frame (meshes, world lines and particles) into an image `scale`
+  /// times the frame's size and stretches it over the frame; the 2D layer is drawn at full size on
+  /// top, so text and icons stay sharp. Clamped to [kMinSceneScale, 1]; 1 draws straight into the
+  /// frame.
+  virtual void SetSceneScale(float scale) = 0;
+  virtual float sceneScale() const = 0;
+  /// True when the rasteriser runs on the CPU (llvmpipe, softpipe, SwiftShader): every pixel then
+  /// costs main-processor time, and a smaller scene scale pays off most.
+  virtual bool softwareRasterizer() const = 0;
 };
 
 /// Headless backend: accepts the same draw lists, counts what it was given and draws nothing.
@@ -48,11 +62,15 @@ class NullRenderer final : public Renderer {
   bool ReadPixels(Image&) override { return false; }
   void Preload() override {}
   bool IsNull() const override { return true; }
+  void SetSceneScale(float scale) override;
+  float sceneScale() const override { return sceneScale_; }
+  bool softwareRasterizer() const override { return false; }
   int framesRendered() const { return frames_; }
 
  private:
   RenderStats stats_;
   int frames_ = 0;
+  float sceneScale_ = 1.0f;
 };
 
 /// The OpenGL 3.3 core / ES 3.0 renderer for the context current on this thread. Textures and
@@ -61,6 +79,11 @@ class NullRenderer final : public Renderer {
 /// Returns nullptr and fills `error` when the shaders do not build.
 std::unique_ptr<Renderer> CreateGlRenderer(TextureLibrary& textures, const MeshLibrary& meshes,
                                            const FontAtlas* font, std::string* error);
+
+/// `scale` clamped to [kMinSceneScale, 1]; anything not finite reads as 1.
+float ClampSceneScale(float scale);
+/// Pixels of the scene along one side of a frame of `frameExtent` pixels (at least 1).
+int SceneExtent(int frameExtent, float scale);
 
 /// ReadPixels + WritePng.
 bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string* error = nullptr);

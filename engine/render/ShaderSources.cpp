@@ -132,4 +132,23 @@ void main() {
 }
 )";
 
+const char* const kPresentVertexShader = R"(
+out vec2 v_uv;
+void main() {
+  // Vertices 0, 1, 2 at (0,0), (2,0), (0,2) in uv: one triangle over the whole screen.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragmentShader = R"(
+in vec2 v_uv;
+uniform sampler2D u_tex;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = vec4(texture(u_tex, v_uv).rgb, 1.0);
+}
+)";
+
 }  // namespace engine

@@ -20,6 +20,11 @@ extern const char* const kLitFragmentShader;
 extern const char* const kUnlitVertexShader;
 extern const char* const kUnlitFragmentShader;
 
+/// Stretches the offscreen scene image over the frame: one triangle covering the screen, made from
+/// gl_VertexID (no vertex buffer), sampling the image bilinearly.
+extern const char* const kPresentVertexShader;
+extern const char* const kPresentFragmentShader;
+
 inline constexpr int kMaxPointLights = 4;
 
 }  // namespace engine

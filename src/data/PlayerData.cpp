@@ -18,6 +18,7 @@ void PlayerData::OnCreated() {
   m_MusicState = prefs.GetInt(kMusicState, 1);
   m_VibrateState = prefs.GetInt(kVibrateState, 1);
   m_InvertLook = prefs.GetInt(kInvertLook, -1);
+  m_SceneScale = prefs.GetInt(kSceneScale, 0);
   m_RemoveAds = prefs.GetInt(kRemoveAds, 0);
   m_LosingVirginity = prefs.GetInt(kLosingVirginity, 1);
   m_tap_first_time = prefs.GetInt(kTapFirstTime, 1);

@@ -16,6 +16,9 @@ class PlayerData : public MonoSingleton<PlayerData> {
   /// 1: dragging up looks down (the player's choice in the settings panel); anything else off.
   static inline const std::string kInvertLook = "InvertLook";
   static inline const std::string kRemoveAds = "RemoveAds";
+  /// The 3D view's scene scale in percent as the player chose it in the settings panel; 0 (no
+  /// choice yet) takes the renderer's default.
+  static inline const std::string kSceneScale = "SceneScale";
   static inline const std::string kLosingVirginity = "LosingVirginity";
   static inline const std::string kTapFirstTime = "Tap_First_Time";
   static inline const std::string kSimonFirst = "simon_first";
@@ -40,6 +43,8 @@ class PlayerData : public MonoSingleton<PlayerData> {
   void VibrateState(int v) { Write(kVibrateState, m_VibrateState, v); }
   int InvertLook() const { return m_InvertLook; }
   void InvertLook(int v) { Write(kInvertLook, m_InvertLook, v); }
+  int SceneScale() const { return m_SceneScale; }
+  void SceneScale(int v) { Write(kSceneScale, m_SceneScale, v); }
   int RemoveAds() const { return m_RemoveAds; }
   void RemoveAds(int v) { Write(kRemoveAds, m_RemoveAds, v); }
   int LosingVirginity() const { return m_LosingVirginity; }
@@ -67,6 +72,7 @@ class PlayerData : public MonoSingleton<PlayerData> {
   int m_MusicState = 1;
   int m_VibrateState = 1;
   int m_InvertLook = -1;
+  int m_SceneScale = 0;
   int m_RemoveAds = 0;
   int m_LosingVirginity = 1;
   int m_tap_first_time = 1;

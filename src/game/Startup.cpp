@@ -6,6 +6,7 @@
 #include "engine/core/Platform.h"
 #include "engine/scene/Engine.h"
 #include "src/game/Facade.h"
+#include "src/game/GraphicsSettings.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
 #include "src/services/AdManager.h"
@@ -19,6 +20,8 @@ namespace game {
 void BuildStartupScene(engine::Engine& engine) {
   engine::Scene& scene = engine.scene();
   scene.CreateGameObject("Facade")->AddComponent<Facade>();
+  // The player's scene-scale choice, before the first frame is drawn.
+  GraphicsSettings::Apply(engine);
   auto* sound = scene.CreateGameObject("SoundManager")->AddComponent<SoundManager>();
   sound->LoadClips(engine::ContentDirectory());
   // The map is scene content: walls, floors, doors and the map controller, with its navmesh.

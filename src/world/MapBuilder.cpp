@@ -2,6 +2,7 @@
 // input.
 #include "src/world/MapBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -20,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +34,7 @@
 #include "src/world/Door.h"
 #include "src/world/DoorBlocker.h"
 #include "src/world/MapController.h"
+#include "src/world/RoomCulling.h"
 
 namespace WorldLayers {
 void Register(engine::Layers& layers) {
@@ -80,19 +83,20 @@ engine::ColliderBox WorldBox(const MapBox& box) { return {box.center(), box.size
 // Face bits of AppendBox.
 enum Faces : unsigned { kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32, kAllFaces = 63 };
 
+// For each face of a box: its normal axis and sign, and two in-plane axes U, V with U x V =
+// normal, so the corners (u0,v0), (u1,v0), (u1,v1), (u0,v1) run counter-clockwise seen from outside.
+struct BoxFace {
+  unsigned bit;
+  int axis, u, v;
+  bool positive;
+};
+constexpr BoxFace kBoxFaces[] = {{kPosX, 0, 1, 2, true},  {kNegX, 0, 2, 1, false}, {kPosY, 1, 2, 0, true},
+                                 {kNegY, 1, 0, 2, false}, {kPosZ, 2, 0, 1, true},  {kNegZ, 2, 1, 0, false}};
+
 // Appends the chosen faces of a box, wound outwards, with texture coordinates in world units.
 void AppendBox(engine::MeshData& mesh, const glm::vec3& min, const glm::vec3& max, unsigned faces) {
-  // For each face: its normal axis and sign, and two in-plane axes U, V with U x V = normal, so
-  // the corners (u0,v0), (u1,v0), (u1,v1), (u0,v1) run counter-clockwise seen from outside.
-  struct Face {
-    unsigned bit;
-    int axis, u, v;
-    bool positive;
-  };
-  constexpr Face kFaces[] = {{kPosX, 0, 1, 2, true},  {kNegX, 0, 2, 1, false}, {kPosY, 1, 2, 0, true},
-                             {kNegY, 1, 0, 2, false}, {kPosZ, 2, 0, 1, true},  {kNegZ, 2, 1, 0, false}};
   const float tile = MapRenderMeshes::kSurfaceTile;
-  for (const Face& f : kFaces) {
+  for (const BoxFace& f : kBoxFaces) {
     if (!(faces & f.bit)) continue;
     const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
     glm::vec3 normal(0.0f);
@@ -297,16 +301,24 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
   }
   engine::MeshLibrary* meshes = engine ? engine->Get<engine::MeshLibrary>() : nullptr;
   if (options.renderers && meshes) {
-    MapRenderMeshes surfaces = BuildRenderMeshes(map);
-    const std::tuple<const char*, engine::MeshData*, const char*> parts[] = {
-        {kFloorMesh, &surfaces.floors, art::tex::kFloorTiles},
-        {kWallMesh, &surfaces.walls, art::tex::kWallPanels},
-        {kCeilingMesh, &surfaces.ceilings, art::tex::kConcrete}};
-    for (auto& [name, data, texture] : parts) {
-      engine::GameObject* go = Child(scene, root, std::string(name).substr(4));
-      auto* r = go->AddComponent<engine::MeshRenderer>();
-      r->SetMesh(meshes->Add(name, std::move(*data)));
-      r->SetTexture(texture);
+    // One set per floor, each in the floor's culling cell (cells follow Floors() order).
+    std::vector<MapRenderMeshes> surfaces = BuildRenderMeshes(map);
+    const std::vector<const MapFloor*> floors = Floors(map);
+    engine::GameObject* surfacesObject = Child(scene, root, "Surfaces");
+    for (size_t i = 0; i < floors.size(); ++i) {
+      const std::tuple<const char*, engine::MeshData*, const char*> parts[] = {
+          {kFloorMesh, &surfaces[i].floors, art::tex::kFloorTiles},
+          {kWallMesh, &surfaces[i].walls, art::tex::kWallPanels},
+          {kCeilingMesh, &surfaces[i].ceilings, art::tex::kConcrete}};
+      for (auto& [prefix, data, texture] : parts) {
+        if (data->indices.empty()) continue;
+        const std::string name = std::string(prefix) + "/" + floors[i]->key;
+        engine::GameObject* go = Child(scene, surfacesObject, name.substr(4));
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(meshes->Add(name, std::move(*data)));
+        r->SetTexture(texture);
+        r->SetCell(static_cast<int>(i));
+      }
     }
   }
 
@@ -412,6 +424,10 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
     }
   }
 
+  // Rooms behind shut doors are not drawn; only a host that draws has a render system.
+  if (options.renderers && engine && engine->Get<engine::RenderSystem>())
+    RoomCulling::AddTo(Child(scene, root, "RoomCulling"), map, built.doors);
+
   if (options.controller) {
     // Set up inactive so the controller's creation step sees its authored fields.
     engine::GameObject* go = scene.CreateGameObject("MapController");
@@ -433,17 +449,41 @@ BuiltMap MapBuilder::Build(engine::Scene& scene, const MapDefinition& map, const
   return built;
 }
 
-MapRenderMeshes MapBuilder::BuildRenderMeshes(const MapDefinition& map) {
-  MapRenderMeshes out;
-  for (const auto* list : {&map.rooms, &map.corridors}) {
-    for (const MapFloor& f : *list) {
-      AppendBox(out.floors, {f.x0, map.floorY - map.floorSlabThickness, f.z0}, {f.x1, map.floorY, f.z1},
-                kPosY);
-      const float top = map.floorY + f.height;
-      AppendBox(out.ceilings, {f.x0, top, f.z0}, {f.x1, top + map.floorSlabThickness, f.z1}, kNegY);
+std::vector<const MapFloor*> MapBuilder::Floors(const MapDefinition& map) {
+  std::vector<const MapFloor*> floors;
+  for (const auto* list : {&map.rooms, &map.corridors})
+    for (const MapFloor& f : *list) floors.push_back(&f);
+  return floors;
+}
+
+std::vector<MapRenderMeshes> MapBuilder::BuildRenderMeshes(const MapDefinition& map) {
+  const std::vector<const MapFloor*> floors = Floors(map);
+  std::vector<MapRenderMeshes> out(floors.size());
+  for (size_t i = 0; i < floors.size(); ++i) {
+    const MapFloor& f = *floors[i];
+    AppendBox(out[i].floors, {f.x0, map.floorY - map.floorSlabThickness, f.z0}, {f.x1, map.floorY, f.z1},
+              kPosY);
+    const float top = map.floorY + f.height;
+    AppendBox(out[i].ceilings, {f.x0, top, f.z0}, {f.x1, top + map.floorSlabThickness, f.z1}, kNegY);
+  }
+  // A face is seen from the floor in front of it: the one nearest a point a little off its centre.
+  constexpr float kInFront = 0.05f;
+  auto distance = [&](const MapFloor& f, const glm::vec3& p) {
+    const float dx = std::max({f.x0 - p.x, 0.0f, p.x - f.x1});
+    const float dz = std::max({f.z0 - p.z, 0.0f, p.z - f.z1});
+    const float dy = std::max({map.floorY - p.y, 0.0f, p.y - (map.floorY + f.height)});
+    return dx * dx + dy * dy + dz * dz;
+  };
+  for (const MapWall& w : map.walls) {
+    for (const BoxFace& face : kBoxFaces) {
+      glm::vec3 p = w.box.center();
+      p[face.axis] = face.positive ? w.box.max[face.axis] + kInFront : w.box.min[face.axis] - kInFront;
+      size_t best = 0;
+      for (size_t i = 1; i < floors.size(); ++i)
+        if (distance(*floors[i], p) < distance(*floors[best], p)) best = i;
+      AppendBox(out[best].walls, w.box.min, w.box.max, face.bit);
     }
   }
-  for (const MapWall& w : map.walls) AppendBox(out.walls, w.box.min, w.box.max, kAllFaces);
   return out;
 }
 

@@ -56,21 +56,25 @@ struct BuiltMap {
   engine::GameObject* foodOrangeMachine = nullptr;
 };
 
-/// The map's static surfaces in world coordinates, one mesh per material. Texture coordinates run
+/// One floor's static surfaces in world coordinates, one mesh per material. Texture coordinates run
 /// in world units (one texture repeat per kSurfaceTile metres), so every surface tiles evenly.
 struct MapRenderMeshes {
   static constexpr float kSurfaceTile = 2.0f;
-  engine::MeshData floors;    ///< floor tops
-  engine::MeshData walls;     ///< every wall, lintel and header box, all faces
-  engine::MeshData ceilings;  ///< the underside of each floor's ceiling
+  engine::MeshData floors;    ///< the floor's top
+  engine::MeshData walls;     ///< the wall, lintel and header faces nearest this floor
+  engine::MeshData ceilings;  ///< the underside of the floor's ceiling
 };
 
 class MapBuilder {
  public:
-  /// Mesh names under which Build registers the surfaces in the engine's MeshLibrary.
+  /// Mesh name prefixes under which Build registers each floor's surfaces in the engine's
+  /// MeshLibrary ("map/walls/R3", "map/walls/C_S").
   static constexpr const char* kFloorMesh = "map/floors";
   static constexpr const char* kWallMesh = "map/walls";
   static constexpr const char* kCeilingMesh = "map/ceilings";
+
+  /// The map's floors in the order of their surfaces and culling cells: the rooms, then the corridors.
+  static std::vector<const MapFloor*> Floors(const MapDefinition& map);
 
   /// Builds every scene object of the map under a root "Map". Doors get their leaves, zones,
   /// audio source and, when iron-capable, iron leaves, frame and terminal. Blockers start hidden;
@@ -78,8 +82,10 @@ class MapBuilder {
   /// has clips "door_open", "door_close", "door_iron".
   static BuiltMap Build(engine::Scene& scene, const MapDefinition& map, const MapBuildOptions& options = {});
 
-  /// The floor, wall and ceiling meshes of the map.
-  static MapRenderMeshes BuildRenderMeshes(const MapDefinition& map);
+  /// The floor, wall and ceiling meshes of each floor, in Floors() order. Every face of every wall
+  /// box goes to the floor it faces (the nearest to a point just in front of it), so a room's
+  /// meshes hold what can be seen from inside it and each face is drawn once.
+  static std::vector<MapRenderMeshes> BuildRenderMeshes(const MapDefinition& map);
 
   /// How far past the wall, on each side, a doorway's navmesh cut reaches.
   static constexpr float kDoorwayNavDepth = 0.6f;

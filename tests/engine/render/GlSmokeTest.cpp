@@ -230,6 +230,36 @@ TEST_P(GlSmokeTest, LinesParticlesAndUiDraw) {
   EXPECT_EQ(allocations.count(), 0u);
 }
 
+// At half scale the scene is drawn at half size and stretched over the frame: the box still
+// covers the centre, while a UI rect keeps its exact full-size edge (it is drawn afterwards at
+// full size). A warm scaled frame allocates nothing either, and scale 1 draws straight again.
+TEST_P(GlSmokeTest, SceneScaleStretchesTheSceneAndKeepsTheUiSharp) {
+  frame_.camera.position = {0, 0, -3};
+  frame_.AddMesh(PrimitiveMeshId(PrimitiveType::Box), Material{.color = {1, 0, 0, 1}, .unlit = true},
+                 glm::mat4(1.0f));
+  frame_.ui.AddRect({{0, 0}, {kSize / 2 + 1, kSize}}, {0, 0, 1, 1});  // the left half and one column
+  const Image full = Draw();
+  renderer_->SetSceneScale(0.5f);
+  EXPECT_FLOAT_EQ(renderer_->sceneScale(), 0.5f);
+  const Image half = Draw();
+  EXPECT_EQ(renderer_->stats().sceneWidth, kSize / 2);
+  EXPECT_EQ(renderer_->stats().sceneHeight, kSize / 2);
+  for (const Image* img : {&full, &half}) {
+    EXPECT_EQ(img->Get(kSize / 2, kSize / 2), glm::u8vec4(0, 0, 255, 255)) << "UI over the centre";
+    EXPECT_EQ(img->Get(kSize / 2 + 2, kSize / 2), glm::u8vec4(255, 0, 0, 255)) << "the box beside it";
+    EXPECT_EQ(img->Get(kSize - 1, kSize - 1), glm::u8vec4(0, 0, 0, 255)) << "clear colour in the corner";
+  }
+  Draw();
+  testing::AllocationCounter allocations;
+  renderer_->Render(frame_, kSize, kSize);
+  EXPECT_EQ(allocations.count(), 0u);
+  renderer_->SetSceneScale(0.1f);
+  EXPECT_FLOAT_EQ(renderer_->sceneScale(), kMinSceneScale) << "clamped";
+  renderer_->SetSceneScale(1.0f);
+  Draw();
+  EXPECT_EQ(renderer_->stats().sceneWidth, kSize);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, GlSmokeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Gles30" : "Core33"; });
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "engine/core/Platform.h"
 #include "engine/nav/NavMesh.h"
@@ -270,9 +271,23 @@ void ExpectOutwardWinding(const engine::MeshData& mesh, const char* what) {
   }
 }
 
+// The floors' surfaces put together: what the player can see of the map's static geometry.
+MapRenderMeshes AllSurfaces(const MapDefinition& map) {
+  MapRenderMeshes all;
+  for (const MapRenderMeshes& m : MapBuilder::BuildRenderMeshes(map)) {
+    for (auto [to, from] : {std::pair{&all.floors, &m.floors}, std::pair{&all.walls, &m.walls},
+                            std::pair{&all.ceilings, &m.ceilings}}) {
+      const auto base = static_cast<uint32_t>(to->vertices.size());
+      to->vertices.insert(to->vertices.end(), from->vertices.begin(), from->vertices.end());
+      for (uint32_t i : from->indices) to->indices.push_back(base + i);
+    }
+  }
+  return all;
+}
+
 TEST(MapRenderMeshesTest, SurfacesCoverEveryFloorWallAndCeilingFacingOutwards) {
   const MapDefinition& map = ShippedMap();
-  const MapRenderMeshes meshes = MapBuilder::BuildRenderMeshes(map);
+  const MapRenderMeshes meshes = AllSurfaces(map);
   const size_t floors = map.rooms.size() + map.corridors.size();
   EXPECT_EQ(meshes.floors.TriangleCount(), 2 * floors);
   EXPECT_EQ(meshes.ceilings.TriangleCount(), 2 * floors);
