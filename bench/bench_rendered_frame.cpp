@@ -116,7 +116,8 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
     const int step = frame % (kFramesPerPoint * static_cast<int>(std::size(kRoute)));
     if (const MapFloor* f = map.FindFloor(kRoute[step / kFramesPerPoint])) {
       body->SetPosition({(f->x0 + f->x1) * 0.5f, map.floorY + 0.1f, (f->z0 + f->z1) * 0.5f});
-      body->SetEulerAngles({0.0f, 360.0f * static_cast<float>(step % kFramesPerPoint) / kFramesPerPoint, 0.0f});
+      body->SetEulerAngles(
+          {0.0f, 360.0f * static_cast<float>(step % kFramesPerPoint) / kFramesPerPoint, 0.0f});
     }
     const double c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), w0 = Seconds(CLOCK_MONOTONIC);
     g.Frame();
@@ -145,7 +146,7 @@ BENCHMARK(BM_RenderedLevelFrame)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 75})
-    ->Iterations(kFramesPerPoint * static_cast<int>(std::size(kRoute)))
+    ->Iterations(kFramesPerPoint* static_cast<int>(std::size(kRoute)))
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -81,8 +81,8 @@ bool CellVisibility::BoxVisible(const glm::vec3& min, const glm::vec3& max) cons
   return !inAnyCell;
 }
 
-CellVisibility::Rect CellVisibility::ProjectPortal(const Box& box, const glm::vec3& eye, const glm::mat4& viewProj,
-                                                   const Rect& view) {
+CellVisibility::Rect CellVisibility::ProjectPortal(const Box& box, const glm::vec3& eye,
+                                                   const glm::mat4& viewProj, const Rect& view) {
   if (Inside(eye, box.min, box.max, kPortalNearMargin)) return view;
   // The box cut by the camera plane (clip w = kMinClipW): its corners in front, and where its
   // edges cross the plane. Their projections bound what can be seen of the opening.

@@ -68,7 +68,8 @@ class CellVisibility {
     glm::vec2 min, max;
   };
   bool Visit(CellId cell, const Rect& view, const glm::vec3& eye, const glm::mat4& viewProj, int& steps);
-  static Rect ProjectPortal(const Box& box, const glm::vec3& eye, const glm::mat4& viewProj, const Rect& view);
+  static Rect ProjectPortal(const Box& box, const glm::vec3& eye, const glm::mat4& viewProj,
+                            const Rect& view);
 
   std::vector<Box> cells_;
   std::vector<Portal> portals_;

@@ -1,7 +1,8 @@
 // OpenGL backend: lit meshes with frustum culling, then lines, particles and the UI layer from one
 // streamed vertex buffer. Below scene scale 1 the 3D part goes to an offscreen image that is
-// stretched over the frame before the UI is drawn at full size. Works on GL 3.3 core and GLES 3.0 (same calls, shader dialect chosen at
-// run time). Per-frame work reuses its vectors, so a warm frame does not allocate.
+// stretched over the frame before the UI is drawn at full size. Works on GL 3.3 core and GLES 3.0 (same
+// calls, shader dialect chosen at run time). Per-frame work reuses its vectors, so a warm frame does not
+// allocate.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -352,7 +353,7 @@ bool GlRenderer::Init(std::string* error) {
   const GLubyte* rendererName = glGetString(GL_RENDERER);
   software_ = IsSoftwareRenderer(rendererName ? reinterpret_cast<const char*>(rendererName) : "");
   anisotropy_ = !software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                              epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"));
+                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"));
   lit_.id = LinkProgram(dialect_, kLitVertexShader, kLitFragmentShader, error);
   if (!lit_.id) return false;
   lit_.Locate();

@@ -105,8 +105,10 @@ bool RoomCulling::Sealed(const Door& door, const glm::quat& leftClosed, const gl
          AtRest(door.Right_Door, rightClosed);
 }
 
-RoomCulling* RoomCulling::AddTo(engine::GameObject* go, const MapDefinition& map, const std::vector<Door*>& doors) {
-  engine::RenderSystem* render = go->scene().hasEngine() ? go->scene().engine().Get<engine::RenderSystem>() : nullptr;
+RoomCulling* RoomCulling::AddTo(engine::GameObject* go, const MapDefinition& map,
+                                const std::vector<Door*>& doors) {
+  engine::RenderSystem* render =
+      go->scene().hasEngine() ? go->scene().engine().Get<engine::RenderSystem>() : nullptr;
   if (!render) return nullptr;
   auto* culling = go->AddComponent<RoomCulling>();
   engine::CellVisibility& cells = render->cells();

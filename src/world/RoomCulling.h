@@ -28,7 +28,8 @@ class RoomCulling : public engine::Component {
   /// Adds the component to `go` and fills the render system's cells. `doors` are the map's doors in
   /// the definition's order. On a map whose doors name unknown floors it logs why and leaves the
   /// cells empty (everything is drawn). Null when the engine has no render system.
-  static RoomCulling* AddTo(engine::GameObject* go, const MapDefinition& map, const std::vector<Door*>& doors);
+  static RoomCulling* AddTo(engine::GameObject* go, const MapDefinition& map,
+                            const std::vector<Door*>& doors);
 
   /// The open joins of the map: shared edges of two floors, less every wall that stands on the floor
   /// and every door opening along them.

@@ -55,7 +55,10 @@ TEST(CellVisibilityTest, OpenDoorwaysShowWhatLiesInTheirNarrowedView) {
     std::vector<int> visible;
   };
   const Case cases[] = {
-      {"down the row, all open: A, B and C; D's doorway lies outside the first opening", {0, 0, 0}, true, true,
+      {"down the row, all open: A, B and C; D's doorway lies outside the first opening",
+       {0, 0, 0},
+       true,
+       true,
        {r.a, r.b, r.c}},
       {"the far doorway shut", {0, 0, 0}, true, false, {r.a, r.b}},
       {"the near doorway shut hides everything behind it", {0, 0, 0}, false, true, {r.a}},
@@ -112,8 +115,10 @@ TEST(CellVisibilityTest, AGridOfOpenJoinsIsWalkedWithinTheBudget) {
   for (int z = 0; z < kSide; ++z) {
     for (int x = 0; x < kSide; ++x) {
       const int i = z * kSide + x;
-      if (x + 1 < kSide) cells.AddPortal(i, i + 1, {x * 4.0f + 4, 0, z * 4.0f}, {x * 4.0f + 4, 3, z * 4.0f + 4});
-      if (z + 1 < kSide) cells.AddPortal(i, i + kSide, {x * 4.0f, 0, z * 4.0f + 4}, {x * 4.0f + 4, 3, z * 4.0f + 4});
+      if (x + 1 < kSide)
+        cells.AddPortal(i, i + 1, {x * 4.0f + 4, 0, z * 4.0f}, {x * 4.0f + 4, 3, z * 4.0f + 4});
+      if (z + 1 < kSide)
+        cells.AddPortal(i, i + kSide, {x * 4.0f, 0, z * 4.0f + 4}, {x * 4.0f + 4, 3, z * 4.0f + 4});
     }
   }
   CameraView view;

@@ -139,7 +139,8 @@ TEST(RoomCullingMapTest, EveryFloorOfTheShippedMapIsReachedThroughPortals) {
   for (bool grew = true; grew;) {
     grew = false;
     for (const auto& [a, b] : links) {
-      if (reached.count(a) != reached.count(b)) grew = reached.insert(reached.count(a) ? b : a).second || grew;
+      if (reached.count(a) != reached.count(b))
+        grew = reached.insert(reached.count(a) ? b : a).second || grew;
     }
   }
   EXPECT_EQ(reached.size(), floors.size());
