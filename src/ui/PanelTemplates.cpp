@@ -482,9 +482,12 @@ engine::GameObject* BuildSettings(engine::Scene& scene) {
   panel->btnInvertLook = Switch(T(card), "btnInvertLook", "INVERT\nLOOK", 300, panel->InvertLookOff);
   panel->btnBanAds = uikit::MakeButton(T(card), "btnBanAds", At({0.5f, 0.5f}, {0, -60}, {400, 80}),
                                        "REMOVE ADS", 32.0f, col::kPanelLight, col::kText);
-  // Where the remove-ads button would be: that one never shows while the panel is open.
-  panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {0, -50}, {400, 80}),
+  // Where the remove-ads button would be: that one never shows while the panel is open. The
+  // scene-scale button shares the row.
+  panel->btnOpenApp = uikit::MakeButton(T(card), "btnOpenApp", At({0.5f, 0.5f}, {-205, -50}, {390, 80}),
                                         "OPEN APP", 32.0f, col::kPanelLight, col::kText);
+  panel->btnSceneScale = uikit::MakeButton(T(card), "btnSceneScale", At({0.5f, 0.5f}, {205, -50}, {390, 80}),
+                                           "VIEW 100%", 32.0f, col::kPanelLight, col::kText);
   panel->openAppHelper = panel->btnOpenApp->gameObject()->AddComponent<OpenAppHelper>();
   panel->btnOpenApp->gameObject()->SetActive(false);
   panel->sprResume = kRound;

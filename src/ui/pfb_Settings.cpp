@@ -3,14 +3,22 @@
 
 #include "src/services/OpenAppHelper.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "src/boosters/P_Booster.h"
+#include "src/core/UiKit.h"
 #include "src/data/PlayerData.h"
 #include "src/game/Facade.h"
 #include "src/game/GameManager.h"
+#include "src/game/GraphicsSettings.h"
 #include "src/player/CameraController.h"
 #include "src/player/CartonBox.h"
 #include "src/player/PlayerController.h"
@@ -40,6 +48,7 @@ void pfb_Settings::Start() {
   if (btnVibrate) btnVibrate->onClick.AddListener([this] { OnClickBtnVibrate(); });
   if (btnInvertLook) btnInvertLook->onClick.AddListener([this] { OnClickBtnInvertLook(); });
   if (btnBanAds) btnBanAds->onClick.AddListener([this] { OnClickBtnBanAds(); });
+  if (btnSceneScale) btnSceneScale->onClick.AddListener([this] { OnClickBtnSceneScale(); });
   if (btnHome) btnHome->onClick.AddListener([this] { OnClickBtnHome(); });
   if (btnRestart) btnRestart->onClick.AddListener([this] { OnClickBtnRestart(); });
   if (btnClose) btnClose->onClick.AddListener([this] { OnClickBtnClose(); });
@@ -55,6 +64,27 @@ void pfb_Settings::OnEnable() {
   UpdateUI();
   if (btnBanAds) btnBanAds->gameObject()->SetActive(false);
   if (btnOpenApp) btnOpenApp->gameObject()->SetActive(openAppHelper && openAppHelper->CanOpen());
+  if (btnSceneScale) btnSceneScale->gameObject()->SetActive(engine().Get<engine::RenderSystem>() != nullptr);
+  ShowSceneScale();
+}
+
+void pfb_Settings::ShowSceneScale() {
+  engine::RenderSystem* render = engine().Get<engine::RenderSystem>();
+  engine::Text* label = btnSceneScale ? uikit::LabelOf(btnSceneScale) : nullptr;
+  if (!render || !label) return;
+  const int percent = static_cast<int>(std::lround(render->renderer().sceneScale() * 100.0f));
+  label->SetText("VIEW " + std::to_string(percent) + "%");
+}
+
+void pfb_Settings::OnClickBtnSceneScale() {
+  Click();
+  engine::RenderSystem* render = engine().Get<engine::RenderSystem>();
+  PlayerData* data = PlayerData::Instance();
+  if (!render || !data) return;
+  const int current = game::GraphicsSettings::EffectivePercent(render->renderer(), data->SceneScale());
+  data->SceneScale(game::GraphicsSettings::Next(current));
+  game::GraphicsSettings::Apply(engine());
+  ShowSceneScale();
 }
 
 void pfb_Settings::ActiveNormalPopup(bool active) {

@@ -25,6 +25,9 @@ class pfb_Settings : public UIBehavior {
   engine::Button* btnInvertLook = nullptr;
   engine::UIImage* InvertLookOff = nullptr;
   engine::Button* btnBanAds = nullptr;
+  /// Steps the 3D view's scene scale through its choices ("VIEW 100%", "VIEW 75%", "VIEW 50%");
+  /// the choice is stored and applies at once. Hidden in a game that draws nothing (headless).
+  engine::Button* btnSceneScale = nullptr;
   engine::Button* btnClose = nullptr;
   engine::Button* btnHome = nullptr;
   engine::Button* btnRestart = nullptr;
@@ -44,6 +47,7 @@ class pfb_Settings : public UIBehavior {
   void OnClickBtnSound();
   void OnClickBtnVibrate();
   void OnClickBtnInvertLook();
+  void OnClickBtnSceneScale();
   void OnClickBtnBanAds();
   void OnClickBtnHome();
   void OnClickBtnRestart();
@@ -58,6 +62,8 @@ class pfb_Settings : public UIBehavior {
  private:
   /// Sets the button picture and its "off" picture at once.
   static void ShowSwitch(engine::Button* button, engine::UIImage* off, bool on);
+  /// Writes the scene scale in effect on its button.
+  void ShowSceneScale();
   /// Fades them over 1 s of real time.
   void FadeSwitch(engine::Button* button, engine::UIImage* off, bool on);
   bool closing_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -466,22 +467,66 @@ std::vector<MapRenderMeshes> MapBuilder::BuildRenderMeshes(const MapDefinition& 
     const float top = map.floorY + f.height;
     AppendBox(out[i].ceilings, {f.x0, top, f.z0}, {f.x1, top + map.floorSlabThickness, f.z1}, kNegY);
   }
-  // A face is seen from the floor in front of it: the one nearest a point a little off its centre.
+  // A face is seen from the floors in front of it. A wall face runs along one horizontal axis and
+  // may face several floors (a long wall beside a room and a corridor): it is cut where they meet,
+  // and each piece goes to the floor in front of it. What faces no floor (the map's outside, the
+  // tops of walls) goes to the floor nearest a point just in front of it.
   constexpr float kInFront = 0.05f;
-  auto distance = [&](const MapFloor& f, const glm::vec3& p) {
-    const float dx = std::max({f.x0 - p.x, 0.0f, p.x - f.x1});
-    const float dz = std::max({f.z0 - p.z, 0.0f, p.z - f.z1});
-    const float dy = std::max({map.floorY - p.y, 0.0f, p.y - (map.floorY + f.height)});
-    return dx * dx + dy * dy + dz * dz;
+  constexpr float kMinPiece = 1e-3f;
+  auto lo = [](const MapFloor& f, int axis) { return axis == 0 ? f.x0 : f.z0; };
+  auto hi = [](const MapFloor& f, int axis) { return axis == 0 ? f.x1 : f.z1; };
+  auto nearest = [&](const glm::vec3& p) {
+    auto distance = [&](const MapFloor& f) {
+      const float dx = std::max({f.x0 - p.x, 0.0f, p.x - f.x1});
+      const float dz = std::max({f.z0 - p.z, 0.0f, p.z - f.z1});
+      const float dy = std::max({map.floorY - p.y, 0.0f, p.y - (map.floorY + f.height)});
+      return dx * dx + dy * dy + dz * dz;
+    };
+    size_t best = 0;
+    for (size_t i = 1; i < floors.size(); ++i)
+      if (distance(*floors[i]) < distance(*floors[best])) best = i;
+    return best;
   };
   for (const MapWall& w : map.walls) {
     for (const BoxFace& face : kBoxFaces) {
-      glm::vec3 p = w.box.center();
-      p[face.axis] = face.positive ? w.box.max[face.axis] + kInFront : w.box.min[face.axis] - kInFront;
-      size_t best = 0;
-      for (size_t i = 1; i < floors.size(); ++i)
-        if (distance(*floors[i], p) < distance(*floors[best], p)) best = i;
-      AppendBox(out[best].walls, w.box.min, w.box.max, face.bit);
+      glm::vec3 front = w.box.center();
+      front[face.axis] = face.positive ? w.box.max[face.axis] + kInFront : w.box.min[face.axis] - kInFront;
+      if (face.axis == 1) {
+        AppendBox(out[nearest(front)].walls, w.box.min, w.box.max, face.bit);
+        continue;
+      }
+      const int along = 2 - face.axis;
+      std::vector<std::pair<float, float>> uncovered{{w.box.min[along], w.box.max[along]}};
+      auto piece = [&](size_t floor, float from, float to) {
+        glm::vec3 min = w.box.min, max = w.box.max;
+        min[along] = from;
+        max[along] = to;
+        AppendBox(out[floor].walls, min, max, face.bit);
+      };
+      for (size_t i = 0; i < floors.size(); ++i) {
+        const MapFloor& f = *floors[i];
+        if (front[face.axis] < lo(f, face.axis) || front[face.axis] > hi(f, face.axis)) continue;
+        const float from = std::max(w.box.min[along], lo(f, along));
+        const float to = std::min(w.box.max[along], hi(f, along));
+        if (to - from < kMinPiece) continue;
+        piece(i, from, to);
+        std::vector<std::pair<float, float>> rest;
+        for (auto [a, b] : uncovered) {
+          if (to <= a || from >= b) {
+            rest.emplace_back(a, b);
+            continue;
+          }
+          if (from > a) rest.emplace_back(a, from);
+          if (to < b) rest.emplace_back(to, b);
+        }
+        uncovered = std::move(rest);
+      }
+      for (auto [a, b] : uncovered) {
+        if (b - a < kMinPiece) continue;
+        glm::vec3 p = front;
+        p[along] = (a + b) * 0.5f;
+        piece(nearest(p), a, b);
+      }
     }
   }
   return out;

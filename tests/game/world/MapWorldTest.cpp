@@ -291,7 +291,21 @@ TEST(MapRenderMeshesTest, SurfacesCoverEveryFloorWallAndCeilingFacingOutwards) {
   const size_t floors = map.rooms.size() + map.corridors.size();
   EXPECT_EQ(meshes.floors.TriangleCount(), 2 * floors);
   EXPECT_EQ(meshes.ceilings.TriangleCount(), 2 * floors);
-  EXPECT_EQ(meshes.walls.TriangleCount(), 12 * map.walls.size());
+  // Every face of every wall box, once: a face that several floors see is cut into pieces, so the
+  // walls' area (not their triangle count) is that of the boxes' faces.
+  double boxArea = 0.0, meshArea = 0.0;
+  for (const MapWall& w : map.walls) {
+    const glm::vec3 s = w.box.size();
+    boxArea += 2.0 * (s.x * s.y + s.y * s.z + s.z * s.x);
+  }
+  for (size_t i = 0; i < meshes.walls.indices.size(); i += 3) {
+    const glm::vec3& a = meshes.walls.vertices[meshes.walls.indices[i]].position;
+    const glm::vec3& b = meshes.walls.vertices[meshes.walls.indices[i + 1]].position;
+    const glm::vec3& c = meshes.walls.vertices[meshes.walls.indices[i + 2]].position;
+    meshArea += 0.5 * glm::length(glm::cross(b - a, c - a));
+  }
+  EXPECT_NEAR(meshArea, boxArea, boxArea * 1e-5);
+  EXPECT_GE(meshes.walls.TriangleCount(), 12 * map.walls.size());
   ExpectOutwardWinding(meshes.floors, "floors");
   ExpectOutwardWinding(meshes.walls, "walls");
   ExpectOutwardWinding(meshes.ceilings, "ceilings");
