@@ -11,6 +11,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "src/boosters/P_Booster.h"
@@ -32,6 +33,8 @@
 namespace {
 constexpr float kResumeDelay = 0.6f;  // real seconds: the resume picture shows before the panel goes
 constexpr float kSwitchFade = 1.0f;   // real seconds
+// The scene-scale button's x beside the open-app button (mirrors that one's place).
+constexpr float kSceneScaleBesideX = 205.0f;
 
 void Click() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayAudioClip(SoundManager::CLICK);
@@ -64,7 +67,13 @@ void pfb_Settings::OnEnable() {
   UpdateUI();
   if (btnBanAds) btnBanAds->gameObject()->SetActive(false);
   if (btnOpenApp) btnOpenApp->gameObject()->SetActive(openAppHelper && openAppHelper->CanOpen());
-  if (btnSceneScale) btnSceneScale->gameObject()->SetActive(engine().Get<engine::RenderSystem>() != nullptr);
+  if (btnSceneScale) {
+    btnSceneScale->gameObject()->SetActive(engine().Get<engine::RenderSystem>() != nullptr);
+    // Beside the open-app button while that one shows, centred otherwise.
+    const bool beside = btnOpenApp && btnOpenApp->gameObject()->activeSelf();
+    if (engine::RectTransform* rt = uikit::RectOf(btnSceneScale->gameObject()))
+      rt->SetAnchoredPosition({beside ? kSceneScaleBesideX : 0.0f, rt->anchoredPosition().y});
+  }
   ShowSceneScale();
 }
 
