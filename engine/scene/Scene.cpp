@@ -86,8 +86,8 @@ void Scene::RemoveComponentNow(GameObject* owner, Component* c) {
     engine_->tweens().KillTarget(c);
     engine_->timers().CancelTarget(c);
   }
-  std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
-  std::replace(lateUpdateList_.begin(), lateUpdateList_.end(), c, static_cast<Component*>(nullptr));
+  // The frame loops skip it (destroyRequested_) and Compact drops it before the graveyard frees
+  // it, so the long loop lists are not searched once per component (a teardown removes all).
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
   auto& comps = owner->components_;
@@ -175,8 +175,9 @@ void Scene::FlushDestroyed() {
 
 void Scene::Compact() {
   if (!needsCompact_) return;
-  std::erase(updateList_, nullptr);
-  std::erase(lateUpdateList_, nullptr);
+  const auto gone = [](const Component* c) { return !c || c->destroyed_; };
+  std::erase_if(updateList_, gone);
+  std::erase_if(lateUpdateList_, gone);
   std::erase(pendingStart_, nullptr);
   std::erase_if(objects_, [](auto& p) { return !p; });
   needsCompact_ = false;
