@@ -381,6 +381,33 @@ struct NavMesh::Impl {
   uint32_t version = 1;
   // Locates every polygon, closed ones too (IsClosedAt).
   dtQueryFilter anyFilter;
+  // IsClosedAt's nearest polygons by point. Blockers only flip the closed flag, which anyFilter
+  // ignores, so an answer holds until the mesh data changes (Adopt empties the table). Callers
+  // ask about the same few points (doorways) many times a frame; a direct-mapped table keeps
+  // them at a few compares, with no allocation.
+  struct NearestEntry {
+    glm::vec3 point{0.0f};
+    float radius = -1.0f;  // no query has this radius: an empty slot
+    dtPolyRef ref = 0;
+  };
+  mutable std::array<NearestEntry, 256> nearestCache{};
+
+  dtPolyRef NearestAny(const glm::vec3& p, float radius) const {
+    uint32_t h = 2166136261u;
+    for (const float f : {p.x, p.y, p.z, radius}) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      h = (h ^ bits) * 16777619u;
+    }
+    NearestEntry& e = nearestCache[(h ^ (h >> 16)) % nearestCache.size()];
+    if (e.radius == radius && e.point == p) return e.ref;
+    dtPolyRef ref = 0;
+    glm::vec3 nearest(0.0f);
+    const glm::vec3 extents(radius);
+    if (dtStatusFailed(query->findNearestPoly(Ptr(p), Ptr(extents), &anyFilter, &ref, Ptr(nearest)))) ref = 0;
+    e = {p, radius, ref};
+    return ref;
+  }
 
   // Only the const overload of getTile is public.
   const dtMeshTile* Tile() const {
@@ -453,6 +480,7 @@ struct NavMesh::Impl {
       if (b.closed) Apply(b, true);
     }
     islandsDirty = true;
+    nearestCache.fill(NearestEntry{});
     ++version;
     return true;
   }
@@ -1150,13 +1178,8 @@ int NavMesh::blockerPolygonCount(BlockerId id) const {
 bool NavMesh::IsClosedAt(const glm::vec3& p, float searchRadius) const {
   if (empty() || !(searchRadius > 0.0f)) return false;
   const Impl& m = *impl_;
-  dtPolyRef ref = 0;
-  glm::vec3 nearest(0.0f);
-  const glm::vec3 extents(searchRadius);
-  if (dtStatusFailed(m.query->findNearestPoly(Ptr(p), Ptr(extents), &m.anyFilter, &ref, Ptr(nearest))) ||
-      ref == 0)
-    return false;
-  return m.Closed(ref);
+  const dtPolyRef ref = m.NearestAny(p, searchRadius);
+  return ref != 0 && m.Closed(ref);
 }
 
 uint32_t NavMesh::stateVersion() const { return impl_->version; }
