@@ -19,6 +19,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  if (value && gameObject_) scene().WakeLoops();
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
   if (value) {
     if (!enabledCalled_) {

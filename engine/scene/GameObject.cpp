@@ -4,12 +4,20 @@
 #include "engine/scene/LayoutGeneration.h"
 #include "engine/scene/Scene.h"
 
+#include <utility>
+
 namespace engine {
 
 GameObject::GameObject(Scene* scene, std::string name)
     : scene_(scene), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string name) {
+  if (name == name_) return;
+  std::string old = std::exchange(name_, std::move(name));
+  if (scene_) scene_->Reindex(this, old);
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
@@ -39,6 +47,7 @@ void GameObject::RefreshHierarchyActivity() {
   if (active == activeInHierarchy_) return;
   activeInHierarchy_ = active;
   if (active) {
+    scene_->WakeLoops();
     ActivateComponents();
   } else {
     DeactivateComponents();

@@ -26,7 +26,7 @@ class GameObject : public Object {
   const Transform* transform() const { return &transform_; }
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
@@ -102,6 +102,7 @@ class GameObject : public Object {
 
   Scene* scene_;
   std::string name_;
+  uint64_t serial_ = 0;  // creation order in the scene (its name index keeps that order)
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;

@@ -12,6 +12,8 @@ namespace engine {
 Scene::Scene(Engine* engine) : engine_(engine) {
   updateList_.reserve(1024);
   lateUpdateList_.reserve(1024);
+  updateAsleep_.reserve(1024);
+  lateUpdateAsleep_.reserve(1024);
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
 }
@@ -30,12 +32,32 @@ Scene::~Scene() {
 
 GameObject* Scene::CreateGameObject(const std::string& name) {
   objects_.push_back(std::make_unique<GameObject>(this, name));
-  return objects_.back().get();
+  GameObject* go = objects_.back().get();
+  go->serial_ = ++nextSerial_;
+  byName_[name].push_back(go);  // the newest object: the end of its list
+  return go;
+}
+
+void Scene::Unindex(GameObject* go, const std::string& name) {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return;
+  std::erase(it->second, go);
+  if (it->second.empty()) byName_.erase(it);
+}
+
+void Scene::Reindex(GameObject* go, const std::string& oldName) {
+  Unindex(go, oldName);
+  std::vector<GameObject*>& list = byName_[go->name()];
+  const auto at = std::lower_bound(list.begin(), list.end(), go->serial_,
+                                   [](const GameObject* o, uint64_t serial) { return o->serial_ < serial; });
+  list.insert(at, go);
 }
 
 void Scene::RegisterComponent(Component* c) {
   updateList_.push_back(c);
   lateUpdateList_.push_back(c);
+  updateAsleep_.push_back(0);
+  lateUpdateAsleep_.push_back(0);
 }
 
 void Scene::StopRoutinesOf(Component* c) {
@@ -125,6 +147,7 @@ void Scene::DestroyNow(GameObject* go, bool subtreeDisabled) {
     engine_->timers().CancelTarget(go);
   }
   while (!go->components_.empty()) RemoveComponentNow(go, go->components_.back().get());
+  Unindex(go, go->name());
   for (auto& owned : objects_) {
     if (owned.get() == go) {
       owned.reset();
@@ -175,9 +198,20 @@ void Scene::FlushDestroyed() {
 
 void Scene::Compact() {
   if (!needsCompact_) return;
-  const auto gone = [](const Component* c) { return !c || c->destroyed_; };
-  std::erase_if(updateList_, gone);
-  std::erase_if(lateUpdateList_, gone);
+  const auto compact = [](std::vector<Component*>& list, std::vector<uint64_t>& asleep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      Component* c = list[i];
+      if (!c || c->destroyed_) continue;
+      list[kept] = c;
+      asleep[kept] = asleep[i];
+      ++kept;
+    }
+    list.resize(kept);
+    asleep.resize(kept);
+  };
+  compact(updateList_, updateAsleep_);
+  compact(lateUpdateList_, lateUpdateAsleep_);
   std::erase(pendingStart_, nullptr);
   std::erase_if(objects_, [](auto& p) { return !p; });
   needsCompact_ = false;
@@ -194,14 +228,18 @@ void Scene::RunUpdate() {
       Component* c = startBatch_[i];
       if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
+      WakeLoops();
       c->Start();
     }
   }
   const size_t n = updateList_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (updateAsleep_[i] == wakeEpoch_) continue;
     Component* c = updateList_[i];
-    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
+      updateAsleep_[i] = wakeEpoch_;
       continue;
+    }
     c->Update();
     if (c->skipUpdate_ && updateList_[i] == c) {
       updateList_[i] = nullptr;
@@ -213,9 +251,12 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() {
   const size_t n = lateUpdateList_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (lateUpdateAsleep_[i] == wakeEpoch_) continue;
     Component* c = lateUpdateList_[i];
-    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
+      lateUpdateAsleep_[i] = wakeEpoch_;
       continue;
+    }
     c->LateUpdate();
     if (c->skipLateUpdate_ && lateUpdateList_[i] == c) {
       lateUpdateList_[i] = nullptr;
@@ -226,11 +267,12 @@ void Scene::RunLateUpdate() {
 
 GameObject* Scene::Find(const std::string& name, bool includeInactive) const {
   const size_t slash = name.find('/');
-  for (auto& go : objects_) {
-    if (!go || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
-    if (slash == std::string::npos) {
-      if (go->name() == name) return go.get();
-    } else if (!go->transform()->parent() && go->name() == name.substr(0, slash)) {
+  const auto it = byName_.find(slash == std::string::npos ? name : name.substr(0, slash));
+  if (it == byName_.end()) return nullptr;
+  for (GameObject* go : it->second) {
+    if (go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+    if (slash == std::string::npos) return go;
+    if (!go->transform()->parent()) {
       Transform* t = go->transform()->Find(name.substr(slash + 1));
       if (t && (includeInactive || t->gameObject()->activeInHierarchy())) return t->gameObject();
     }

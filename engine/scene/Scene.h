@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -81,6 +82,8 @@ class Scene {
   friend class Component;
   void RegisterComponent(Component* c);
   void RequestStart(Component* c) { pendingStart_.push_back(c); }
+  /// Something may have become runnable (an object activated, a component enabled or started).
+  void WakeLoops() { ++wakeEpoch_; }
   void StopRoutinesOf(Component* c);
   void DestroyNow(GameObject* object, bool subtreeDisabled = false);
   void DisableSubtree(GameObject* object);
@@ -88,13 +91,26 @@ class Scene {
   void RemoveComponentNow(GameObject* owner, Component* c);
   void Compact();
   void FreeGraveyard();
+  /// Moves `go` in the name index from `oldName` to its current name.
+  void Reindex(GameObject* go, const std::string& oldName);
+  void Unindex(GameObject* go, const std::string& name);
 
   Engine* engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Every object not yet freed, by name; each list in creation order, the order of objects_, so
+  // Find answers as a scan of objects_ would without touching every object.
+  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+  uint64_t nextSerial_ = 0;
   // Components that may still need Update / LateUpdate; ones whose loop body is the base's
   // leave their list once it ran, so idle components cost nothing per frame.
   std::vector<Component*> updateList_;
   std::vector<Component*> lateUpdateList_;
+  // Per entry of the lists above: the wake epoch at which the loop last found it not runnable.
+  // While no wake came since, nothing can have made it runnable, so the loop passes it without
+  // touching the component (inactive pooled objects and panels are most of the lists).
+  std::vector<uint64_t> updateAsleep_;
+  std::vector<uint64_t> lateUpdateAsleep_;
+  uint64_t wakeEpoch_ = 1;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<GameObject*> pendingDestroy_;

@@ -188,6 +188,36 @@ TEST_F(LifecycleTest, FindByTypeNameAndTagHonoursInactive) {
   EXPECT_EQ(a->transform()->Find("Beta"), child->transform());
 }
 
+TEST_F(LifecycleTest, FindFollowsRenamesAndKeepsCreationOrder) {
+  Scene& scene = engine.scene();
+  GameObject* first = scene.CreateGameObject("Card");
+  GameObject* second = scene.CreateGameObject("Other");
+  GameObject* third = scene.CreateGameObject("Card");
+  EXPECT_EQ(scene.Find("Card"), first);
+  // A rename takes the object out under its old name and in under the new one, in creation
+  // order among the objects already there: the older one is still found first.
+  first->SetName("Gone");
+  EXPECT_EQ(scene.Find("Card"), third);
+  EXPECT_EQ(scene.Find("Gone"), first);
+  second->SetName("Card");
+  EXPECT_EQ(scene.Find("Card"), second);
+  first->SetName("Card");
+  EXPECT_EQ(scene.Find("Card"), first);
+  EXPECT_EQ(scene.Find("Gone"), nullptr);
+  // Inactive and destroyed ones are passed over; a path starts at a root of that name.
+  first->SetActive(false);
+  EXPECT_EQ(scene.Find("Card"), second);
+  scene.Destroy(second);
+  EXPECT_EQ(scene.Find("Card"), third);
+  scene.FlushDestroyed();
+  EXPECT_EQ(scene.Find("Card"), third);
+  EXPECT_EQ(scene.Find("Other"), nullptr);
+  scene.CreateGameObject("Leaf")->transform()->SetParent(third->transform());
+  scene.CreateGameObject("Leaf")->transform()->SetParent(first->transform());
+  EXPECT_EQ(scene.Find("Card/Leaf"), third->transform()->Find("Leaf")->gameObject());
+  EXPECT_EQ(scene.Find("Card/Leaf", true), first->transform()->Find("Leaf")->gameObject());
+}
+
 TEST_F(LifecycleTest, DestroyImmediateRemovesComponentNow) {
   GameObject* go = engine.scene().CreateGameObject("a");
   auto* p = go->AddComponent<Probe>("a");
