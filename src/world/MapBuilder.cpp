@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -611,8 +613,35 @@ bool MapBuilder::LoadShippedMap(MapDefinition& out, std::string& error) {
     error = "no content folder found";
     return false;
   }
-  auto map = MapDefinition::Load(dir + "/map.json", error);
-  if (!map) return false;
-  out = std::move(*map);
+  const std::string path = dir + "/map.json";
+  // Parsed once per process: every level boot reads the same file.
+  // The file's size and time tell a changed map (a content tool wrote it) from the parsed one.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto stamp = fs::last_write_time(path, ec);
+  const uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+  struct Parsed {
+    std::mutex lock;
+    std::string path;
+    fs::file_time_type stamp;
+    uintmax_t size = 0;
+    std::optional<MapDefinition> map;
+  };
+  static Parsed parsed;
+  const std::lock_guard<std::mutex> hold(parsed.lock);
+  const bool known = !ec && parsed.map && parsed.path == path && parsed.stamp == stamp && parsed.size == size;
+  if (!known) {
+    std::optional<MapDefinition> map = MapDefinition::Load(path, error);
+    if (!map) return false;
+    if (ec) {  // no size or time to tell a later change by: not kept
+      out = std::move(*map);
+      return true;
+    }
+    parsed.path = path;
+    parsed.stamp = stamp;
+    parsed.size = size;
+    parsed.map = std::move(map);
+  }
+  out = *parsed.map;
   return true;
 }

@@ -1,8 +1,13 @@
 // The shipped map built into a scene: its objects, rays against its walls and doors, an agent crossing it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "engine/core/Platform.h"
@@ -269,6 +274,40 @@ void ExpectOutwardWinding(const engine::MeshData& mesh, const char* what) {
     ASSERT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f)
         << what << " triangle " << i / 3;
   }
+}
+
+TEST(MapShippedWorldTest, TheMapIsParsedOncePerProcessUntilItsFileChanges) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hb-map-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path shipped = fs::path(engine::ContentDirectory());
+  fs::copy_file(shipped / engine::ContentMarker(), dir / engine::ContentMarker());
+  std::stringstream text;
+  text << std::ifstream(shipped / "map.json").rdbuf();
+  std::string json = text.str();
+  std::ofstream(dir / "map.json") << json;
+  ::setenv("HB_CONTENT_DIR", dir.c_str(), 1);
+  MapDefinition a, b;
+  std::string error;
+  ASSERT_TRUE(MapBuilder::LoadShippedMap(a, error)) << error;
+  ASSERT_TRUE(MapBuilder::LoadShippedMap(b, error)) << error;
+  EXPECT_EQ(b.rooms.size(), a.rooms.size());
+  EXPECT_EQ(b.floorY, 0.0f);
+  // A content tool writes another map: the next load reads it, not the parsed copy.
+  const std::string from = "\"floor_y\": 0.0", to = "\"floor_y\": 0.25";
+  ASSERT_NE(json.find(from), std::string::npos);
+  json.replace(json.find(from), from.size(), to);
+  std::ofstream(dir / "map.json") << json;
+  ASSERT_TRUE(MapBuilder::LoadShippedMap(b, error)) << error;
+  EXPECT_EQ(b.floorY, 0.25f);
+  // A broken file is reported, never answered from the copy.
+  std::ofstream(dir / "map.json") << "{";
+  EXPECT_FALSE(MapBuilder::LoadShippedMap(b, error));
+  ::unsetenv("HB_CONTENT_DIR");
+  fs::remove_all(dir);
+  ASSERT_TRUE(MapBuilder::LoadShippedMap(b, error)) << error;
+  EXPECT_EQ(b.floorY, a.floorY);
 }
 
 // The floors' surfaces put together: what the player can see of the map's static geometry.
