@@ -83,10 +83,11 @@ void BM_RunningLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_AutoplayAllLevels(benchmark::State& state) {
+/// The bot plays `levels` with `seed` through the real game, headless, as `--autoplay` does, and
+/// reports game seconds per wall second (x_real_time), level boots and teardowns included.
+/// Pin it to an idle core (taskset -c N) and take the median of repetitions.
+void RunBot(benchmark::State& state, const std::vector<int>& levels, uint64_t seed) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  std::vector<int> levels;
-  for (int l = 1; l <= 30; ++l) levels.push_back(l);
   // As the command line runs it: a data folder of its own, so the map's navmesh is cached.
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "hushbox-bench-autoplay";
@@ -95,7 +96,7 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
   int won = 0;
   for (auto _ : state) {
     for (const game::AutoplayResult& r :
-         game::AutoplayLevels(levels, 5, false, ec ? "" : dir.string(), false)) {
+         game::AutoplayLevels(levels, seed, false, ec ? "" : dir.string(), false)) {
       game += r.gameSeconds;
       wall += r.wallSeconds;
       won += r.won ? 1 : 0;
@@ -107,6 +108,20 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
   state.counters["x_real_time"] = wall > 0.0 ? game / wall : 0.0;
   state.counters["won"] = won;
 }
+
+void BM_AutoplayAllLevels(benchmark::State& state) {
+  std::vector<int> levels;
+  for (int l = 1; l <= 30; ++l) levels.push_back(l);
+  RunBot(state, levels, 5);
+}
 BENCHMARK(BM_AutoplayAllLevels)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A fixed set of ten levels across the game (early, with monsters, boxes, terminals, the full
+/// map), for repeated runs: `--benchmark_filter=BotLevelSet --benchmark_repetitions=5`.
+/// The argument is the seed.
+void BM_BotLevelSet(benchmark::State& state) {
+  RunBot(state, {2, 5, 8, 11, 14, 17, 20, 23, 26, 29}, static_cast<uint64_t>(state.range(0)));
+}
+BENCHMARK(BM_BotLevelSet)->Arg(5)->Arg(9)->Arg(13)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
