@@ -2,6 +2,7 @@
 // (every system, headless), and autoplay of all thirty levels (game time against wall time).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -85,7 +86,15 @@ BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
 
 /// The bot plays `levels` with `seed` through the real game, headless, as `--autoplay` does, and
 /// reports game seconds per wall second (x_real_time), level boots and teardowns included.
-/// Pin it to an idle core (taskset -c N) and take the median of repetitions.
+/// Pin it to an idle core (taskset -c N) and take the median of repetitions. On a shared machine
+/// x_cpu_time (game seconds per second of the process's CPU time) shows what the core gives when
+/// others take turns on it.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void RunBot(benchmark::State& state, const std::vector<int>& levels, uint64_t seed) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   // As the command line runs it: a data folder of its own, so the map's navmesh is cached.
@@ -94,6 +103,7 @@ void RunBot(benchmark::State& state, const std::vector<int>& levels, uint64_t se
   std::filesystem::create_directories(dir, ec);
   double game = 0.0, wall = 0.0;
   int won = 0;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     for (const game::AutoplayResult& r :
          game::AutoplayLevels(levels, seed, false, ec ? "" : dir.string(), false)) {
@@ -102,10 +112,12 @@ void RunBot(benchmark::State& state, const std::vector<int>& levels, uint64_t se
       won += r.won ? 1 : 0;
     }
   }
+  const double cpu = ProcessCpuSeconds() - cpuStart;
   engine::Log::SetConsoleLevel(engine::LogLevel::Info);
   state.counters["game_s"] = game;
   state.counters["wall_s"] = wall;
   state.counters["x_real_time"] = wall > 0.0 ? game / wall : 0.0;
+  state.counters["x_cpu_time"] = cpu > 0.0 ? game / cpu : 0.0;
   state.counters["won"] = won;
 }
 

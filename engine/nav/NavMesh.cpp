@@ -383,14 +383,14 @@ struct NavMesh::Impl {
   dtQueryFilter anyFilter;
   // IsClosedAt's nearest polygons by point. Blockers only flip the closed flag, which anyFilter
   // ignores, so an answer holds until the mesh data changes (Adopt empties the table). Callers
-  // ask about the same few points (doorways) many times a frame; a direct-mapped table keeps
-  // them at a few compares, with no allocation.
+  // ask about the same few dozen points (doorways) many times a frame; an open-addressed table
+  // keeps them at a few compares, with no allocation.
   struct NearestEntry {
     glm::vec3 point{0.0f};
     float radius = -1.0f;  // no query has this radius: an empty slot
     dtPolyRef ref = 0;
   };
-  mutable std::array<NearestEntry, 256> nearestCache{};
+  mutable std::array<NearestEntry, 1024> nearestCache{};
 
   dtPolyRef NearestAny(const glm::vec3& p, float radius) const {
     uint32_t h = 2166136261u;
@@ -399,13 +399,23 @@ struct NavMesh::Impl {
       std::memcpy(&bits, &f, sizeof bits);
       h = (h ^ bits) * 16777619u;
     }
-    NearestEntry& e = nearestCache[(h ^ (h >> 16)) % nearestCache.size()];
-    if (e.radius == radius && e.point == p) return e.ref;
+    // Up to eight slots from the home slot: the point's own, else the first free one, else the
+    // home slot is taken over.
+    const size_t home = (h ^ (h >> 16)) % nearestCache.size();
+    NearestEntry* slot = &nearestCache[home];
+    for (size_t probe = 0; probe < 8; ++probe) {
+      NearestEntry& e = nearestCache[(home + probe) % nearestCache.size()];
+      if (e.radius == radius && e.point == p) return e.ref;
+      if (e.radius < 0.0f) {
+        slot = &e;
+        break;
+      }
+    }
     dtPolyRef ref = 0;
     glm::vec3 nearest(0.0f);
     const glm::vec3 extents(radius);
     if (dtStatusFailed(query->findNearestPoly(Ptr(p), Ptr(extents), &anyFilter, &ref, Ptr(nearest)))) ref = 0;
-    e = {p, radius, ref};
+    *slot = {p, radius, ref};
     return ref;
   }
 
