@@ -78,6 +78,15 @@ Image MakeTutorialRing() {
   return img;
 }
 
+Image MakeTutorialRingThin() {
+  Image img(512, 512);
+  Painter pt(img);
+  const vec2 c(256, 256);
+  auto ring = [c](vec2 p) { return std::abs(SdCircle(p, c, 236)) - 3.0f; };
+  pt.GlowAndFill({0, 0}, {512, 512}, ring, vec4(1, 1, 1, 0.45f), 6.0f, vec4(1, 1, 1, 1));
+  return img;
+}
+
 Image MakeTutorialFrame() {
   Image img(128, 128);
   Painter pt(img);
@@ -102,6 +111,7 @@ void RegisterTutorialSprites(engine::TextureLibrary& library) {
   const engine::PaintThread any = engine::PaintThread::AnyThread;
   library.Register(tex::kTutorialHand, MakeTutorialHand, sprite, any);
   library.Register(tex::kTutorialRing, MakeTutorialRing, sprite, any);
+  library.Register(tex::kTutorialRingThin, MakeTutorialRingThin, sprite, any);
   library.Register(tex::kTutorialFrame, MakeTutorialFrame, sprite, any);
   library.Register(tex::kTutorialHole, MakeTutorialHole, sprite, any);
 }

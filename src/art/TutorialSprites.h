@@ -14,6 +14,7 @@ namespace art {
 namespace tex {
 inline constexpr const char* kTutorialHand = "ui/tutorial_hand";
 inline constexpr const char* kTutorialRing = "ui/tutorial_ring";
+inline constexpr const char* kTutorialRingThin = "ui/tutorial_ring_thin";
 inline constexpr const char* kTutorialFrame = "ui/tutorial_frame";
 inline constexpr const char* kTutorialHole = "ui/tutorial_hole";
 }  // namespace tex
@@ -29,6 +30,8 @@ inline constexpr float kFrameBorder = 48.0f / 128.0f;
 engine::Image MakeTutorialHand();
 /// A white ring with a soft glow on both sides; the UI colour tints it.
 engine::Image MakeTutorialRing();
+/// The same, a fine line on a larger sprite: a circle round a whole board stays light.
+engine::Image MakeTutorialRingThin();
 /// A white rounded-rectangle outline with a soft glow, for nine-slice drawing.
 engine::Image MakeTutorialFrame();
 /// White everywhere outside a centred circle filling the square, clear inside.

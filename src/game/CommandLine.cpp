@@ -36,6 +36,7 @@ const char* UsageText() {
          "  --autoplay-skip     with --autoplay: skip every puzzle board through the rewarded ad\n"
          "  --minigame K:D[:help]  open a puzzle board at start (simon, pipe, wire, sorter;\n"
          "                      easy, medium, hard, tutorial), with :help its first help page\n"
+         "  --tutorial N        play tutorial step N (2 to 6) at start, on its level, to look at it\n"
          "  --look-lock         with --level: play it, stand before its first cage or iron door\n"
          "                      and solve its terminal, to watch the lock open\n"
 #ifdef HB_DEV_TOOLS
@@ -136,6 +137,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.autoplaySkip = true;
     } else if (a == "--look-lock") {
       cl.lookLock = true;
+    } else if (a == "--tutorial") {
+      const std::string* v = value(a);
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, cl.tutorial) || cl.tutorial < 2 || cl.tutorial > 6) {
+        error =
+            "--tutorial takes a staged step from 2 to 6 (the boards' steps come with --minigame "
+            "KIND:tutorial), not '" +
+            *v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--minigame") {
       const std::string* v = value(a);
       if (!v) return std::nullopt;
@@ -182,6 +193,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (cl.autoplaySkip && !cl.autoplay) {
     error = "--autoplay-skip works only with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.tutorial != 0 && cl.autoplay) {
+    error = "--tutorial plays a step to look at; it cannot be combined with --autoplay";
     return std::nullopt;
   }
   if (!cl.minigame.empty() && cl.autoplay) {

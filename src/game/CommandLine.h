@@ -28,6 +28,8 @@ struct CommandLine {
   /// run, catch or turn, or "view" for its catch view, "cone" for its vision cone. KIND "flame" or
   /// "spectrum" lays that line instead.
   std::string monster;
+  /// 2 to 6: that tutorial step is played at start on its level, to look at it (0: none).
+  int tutorial = 0;
   /// With --level: play it, stand before its first lock and solve it, to look at it opening.
   bool lookLock = false;
   bool help = false;

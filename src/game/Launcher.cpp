@@ -37,6 +37,7 @@
 #include "src/player/CameraController.h"
 #include "src/player/FirstPersonController.h"
 #include "src/player/PlayerController.h"
+#include "src/tutorial/TutorialController.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_GamePlay.h"
 #include "src/world/CageController.h"
@@ -289,12 +290,39 @@ void ApplyLookLockOption(engine::Engine& engine, const CommandLine& cl) {
       engine::Clock::Real);
 }
 
+/// --tutorial: the staged step played on its own level once the start-up screens have settled.
+void ApplyTutorialOption(engine::Engine& engine, const CommandLine& cl) {
+  if (cl.tutorial == 0) return;
+  // The level each step belongs to: the Blue release plays on level 3, the reviews before theirs.
+  constexpr int kLevelOfStep[7] = {0, 1, 3, 4, 12, 7, 8};
+  const int step = cl.tutorial;
+  if (PlayerData* data = PlayerData::Instance()) {
+    data->LosingVirginity(0);
+    data->CurrentLevel(kLevelOfStep[step]);
+  }
+  engine.tweens().DelayedCall(
+      1.2f,
+      [step] {
+        // The Blue release comes from the tap-to-play button, as a player starts it; a launch onto
+        // a review level has played that review already.
+        UIManager* ui = UIManager::Instance();
+        TutorialController* tutorials = TutorialController::Instance();
+        if (step == 2 && ui && ui->pfb_GamePlay) {
+          ui->pfb_GamePlay->OnClickTapToPlay();
+        } else if (tutorials && tutorials->lastPlayed() != step) {
+          tutorials->Play(step);
+        }
+      },
+      true);
+}
+
 // What the options that shape a session do once the game has booted (a replay does the same).
 void ApplyStartOptions(GameHost& host, const CommandLine& cl) {
   ApplyLevelOption(cl);
   ApplyMinigameOption(host.engine(), cl);
   ApplyMonsterOption(host.engine(), cl);
   ApplyLookLockOption(host.engine(), cl);
+  ApplyTutorialOption(host.engine(), cl);
 }
 
 bool SaveRecording(SessionRecorder& recorder, const CommandLine& cl) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -24,6 +25,25 @@ namespace {
 
 constexpr int kOrangePath = 2;
 constexpr int kCagePath = 3;
+// Where the cage hall's review flight turns (its camera stands about here).
+constexpr glm::vec3 kReviewViewer{-46.5f, 2.6f, -13.0f};
+
+/// A lamp over a staged monster, kept with the step's copy: the hall is dark, and what the scene
+/// shows must be seen.
+/// It hangs a little towards the camera, so the faces the camera sees are lit.
+void AddLamp(engine::Component* step, const glm::vec3& over, const glm::vec3& viewer, float intensity = 3.2f,
+             float range = 11.0f) {
+  engine::GameObject* go = step->scene().CreateGameObject("StageLamp");
+  go->transform()->SetParent(step->transform(), false);
+  glm::vec3 toward = viewer - over;
+  toward.y = 0.0f;
+  toward = glm::length(toward) > 0.01f ? glm::normalize(toward) : glm::vec3(0.0f);
+  go->transform()->SetPosition(over + toward * 2.6f + glm::vec3(0.0f, 2.6f, 0.0f));
+  auto* light = go->AddComponent<engine::Light>(engine::Light::Type::Point);
+  light->SetColor({0.85f, 0.9f, 1.0f});
+  light->SetIntensity(intensity);
+  light->SetRange(range);
+}
 
 void PlacePlayer(const glm::vec3& at) {
   if (PlayerController* player = PlayerController::Existing()) player->transform()->SetPosition(at);
@@ -114,6 +134,9 @@ void Tutorial_02::Init() {
   }
   cage->gameObject()->SetActive(true);
   Blue* blue = SpawnBlue(cage->transform()->position(), true);
+  // The cage, and the way the Blue runs when it is out.
+  AddLamp(this, cage->transform()->position(), kCameraPosition);
+  AddLamp(this, glm::mix(cage->transform()->position(), *target, 0.6f), kCameraPosition, 2.4f, 10.0f);
   if (cam) {
     cam->transform()->SetPosition(kCameraPosition);
     cam->transform()->SetEulerAngles(kCameraEuler);
@@ -138,11 +161,13 @@ void Tutorial_03::Init() {
   std::vector<glm::vec3> at;
   if (!BeginReview(*c, 3, kCagePath, {TutorialPlaces::kReviewMonster}, at, false)) return;
   SpawnBlue(at[0], true);
+  AddLamp(this, at[0], kReviewViewer, 2.2f);
   if (MagicCircleFX) {
     if (engine::GameObject* fx = MagicCircleFX(scene())) {
       // Kept with the step: it goes when the step's copy goes.
       fx->transform()->SetParent(transform(), false);
-      fx->transform()->SetPosition(at[0]);
+      // On the floor under the Blue (its place is given at body height).
+      fx->transform()->SetPosition({at[0].x, 0.0f, at[0].z});
       fx->SetActive(true);
     }
   }
@@ -169,6 +194,7 @@ void Tutorial_05::Init() {
   SetState(GAME_STATE::INREVIEW);
   SpawnBlue(at[0], true);
   SpawnBlue(at[1], true);
+  AddLamp(this, glm::mix(at[0], at[1], 0.5f), kReviewViewer, 3.4f, 12.0f);
 }
 
 void Tutorial_06::Init() {
@@ -183,4 +209,5 @@ void Tutorial_06::Init() {
     green->ChangeSkinByType(MONSTER_TYPE::GREEN);
     Register(green);
   }
+  AddLamp(this, at[0], kReviewViewer, 3.4f, 13.0f);
 }

@@ -98,7 +98,7 @@ pfb_TutorialPanel* pfb_TutorialPanel::Build(engine::GameObject* root) {
   p->layout = uikit::MakeNode(r, "layout", Fill());
   engine::Transform* l = p->layout->transform();
   p->circleFocus2 = uikit::MakeImage(l, "circleFocus2", At({0.5f, 0.5f}, {0, 0}, {200, 200}),
-                                     art::tex::kTutorialRing, kGrayColor);
+                                     art::tex::kTutorialRingThin, kGrayColor);
   p->rectangleFocus = uikit::MakeSliced(l, "rectangleFocus", At({0.5f, 0.5f}, {0, 0}, {200, 200}),
                                         art::tex::kTutorialFrame, kFocusColor, 48.0f);
   if (auto* sliced = p->rectangleFocus->gameObject()->GetComponent<uikit::SlicedImage>())
@@ -111,6 +111,9 @@ pfb_TutorialPanel* pfb_TutorialPanel::Build(engine::GameObject* root) {
   p->handClick =
       uikit::MakeImage(r, "handClick", At({0.5f, 0.5f}, {0, 0}, {kHandMin, kHandMin}, art::kHandFingertip),
                        art::tex::kTutorialHand, uikit::color::kWhite);
+  // The dragging hand's path, a faint line under the hand, so a still frame shows where it goes.
+  p->handTrail = uikit::MakeImage(r, "HandTrail", At({0.5f, 0.5f}, {0, 0}, {0, 14}, {0.0f, 0.5f}), "",
+                                  glm::vec4(1.0f, 0.8f, 0.2f, 0.45f));
   p->Hand_tut2 =
       uikit::MakeImage(r, "Hand_tut2", At({0.5f, 0.5f}, {0, 0}, {kDragHand, kDragHand}, art::kHandFingertip),
                        art::tex::kTutorialHand, uikit::color::kWhite);
@@ -121,7 +124,7 @@ pfb_TutorialPanel* pfb_TutorialPanel::Build(engine::GameObject* root) {
                                engine::TextAnchor::MiddleCenter, uikit::color::kText, true);
   p->SetCircleReceivesPresses(false);
   for (engine::Component* part : std::initializer_list<engine::Component*>{
-           p->circleFocus, p->circleFocus2, p->rectangleFocus, p->handClick, p->Hand_tut2})
+           p->circleFocus, p->circleFocus2, p->rectangleFocus, p->handClick, p->Hand_tut2, p->handTrail})
     SetShown(part, false);
   SetShown(p->panel, false);
   SetShown(p->Panel_Text, false);
@@ -133,7 +136,7 @@ void pfb_TutorialPanel::Show() { gameObject()->SetActive(true); }
 void pfb_TutorialPanel::ActiveNormalPopup(bool active) {
   if (!active) {
     for (engine::Component* part : std::initializer_list<engine::Component*>{
-             circleFocus, circleFocus2, rectangleFocus, handClick, Hand_tut2})
+             circleFocus, circleFocus2, rectangleFocus, handClick, Hand_tut2, handTrail})
       SetShown(part, false);
     SetShown(panel, false);
     SetShown(Panel_Text, false);
@@ -212,6 +215,7 @@ void pfb_TutorialPanel::SetTextPosition(const std::string& message, engine::Tran
 
 void pfb_TutorialPanel::SetHandTut2(engine::Transform* start, engine::Transform* end) {
   SetShown(Hand_tut2, true);
+  SetShown(handTrail, true);
   handStart_.Reset(start ? start->gameObject() : nullptr);
   handEnd_.Reset(end ? end->gameObject() : nullptr);
   handTime_ = 0.0f;
@@ -281,9 +285,11 @@ void pfb_TutorialPanel::AnimateHands(float dt) {
   const float ppu = c ? std::max(c->scaleFactor(), 1e-4f) : 1.0f;
   if (handClick && handClick->gameObject()->activeSelf() && circleFocus) {
     tapTime_ = std::fmod(tapTime_ + dt, kTapSeconds);
-    // The fingertip rests in the lower right of the circle, so what is highlighted stays readable,
-    // and lifts and presses once per tap.
+    // The fingertip rests in the lower right of the control itself (a circle drawn larger than it
+    // keeps it in view), so what is highlighted stays readable, and lifts and presses once per tap.
     const ScreenBox circle = RestingBox(circleFocus, ppu);
+    const engine::GameObject* target = focusTarget_.get();
+    const ScreenBox on = target ? BoxOf(target->transform()) : circle;
     const float diameter = std::min(circle.size.x, circle.size.y) / ppu;
     const float side = std::clamp(diameter * 0.85f, kHandMin, kHandMax);
     const float phase = tapTime_ / kTapSeconds;
@@ -291,19 +297,28 @@ void pfb_TutorialPanel::AnimateHands(float dt) {
     engine::RectTransform* rt = RectOf(handClick);
     rt->SetSizeDelta({side, side});
     const glm::vec2 tip =
-        circle.centre + glm::vec2(0.12f, -0.12f) * circle.size + glm::vec2(0.0f, -kTapLift * up * ppu);
+        on.centre + glm::vec2(0.15f, -0.15f) * on.size + glm::vec2(0.0f, -kTapLift * up * ppu);
     rt->transform()->SetPosition(glm::vec3(tip, 0.0f));
     const float s = 1.0f + 0.08f * up;
     rt->transform()->SetLocalScale(glm::vec3(s, s, 1.0f));
   }
+  // The trail goes with the hand (the wire board hides the hand alone).
+  if (handTrail && Hand_tut2) SetShown(handTrail, Hand_tut2->gameObject()->activeSelf());
   if (Hand_tut2 && Hand_tut2->gameObject()->activeSelf()) {
     const engine::GameObject* a = handStart_.get();
     const engine::GameObject* b = handEnd_.get();
     if (a && b) {
       handTime_ = std::fmod(handTime_ + dt, kHandPathSeconds);
       const float k = handTime_ / kHandPathSeconds;
-      const glm::vec2 p = glm::mix(BoxOf(a->transform()).centre, BoxOf(b->transform()).centre, k);
-      Hand_tut2->transform()->SetPosition(glm::vec3(p, 0.0f));
+      const glm::vec2 from = BoxOf(a->transform()).centre, to = BoxOf(b->transform()).centre;
+      Hand_tut2->transform()->SetPosition(glm::vec3(glm::mix(from, to, k), 0.0f));
+      if (handTrail) {
+        const glm::vec2 d = to - from;
+        engine::RectTransform* rt = RectOf(handTrail);
+        rt->SetSizeDelta({glm::length(d) / ppu, rt->sizeDelta().y});
+        rt->transform()->SetPosition(glm::vec3(from, 0.0f));
+        rt->transform()->SetLocalEulerAngles({0.0f, 0.0f, glm::degrees(std::atan2(d.y, d.x))});
+      }
     }
   }
 }

@@ -34,6 +34,8 @@ class pfb_TutorialPanel : public UIBehavior {
   engine::GameObject* panel = nullptr;
   engine::UIImage* handClick = nullptr;
   engine::UIImage* Hand_tut2 = nullptr;
+  /// The line the dragging hand runs along.
+  engine::UIImage* handTrail = nullptr;
   engine::Button* btnCircle = nullptr;
   engine::GameObject* Panel_Text = nullptr;
   engine::Text* TMP_Tut = nullptr;
