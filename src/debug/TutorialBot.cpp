@@ -150,7 +150,7 @@ bool TutorialBot::Step() {
   }
   glm::vec2 a(0.0f), b(0.0f);
   if (overlay->HandPath(a, b)) {
-    say_("drags the wire the hand shows");
+    say_("drags the wire along the path the pointing hand shows");
     from_ = a;
     to_ = b;
     dragStep_ = 0;
