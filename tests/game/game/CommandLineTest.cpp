@@ -30,6 +30,9 @@ TEST(CommandLineTest, OptionsThatWouldBeIgnoredAreErrors) {
       {{"--level", "2147483647"}, "--level"},
       {{"--level", "100001"}, "--level"},
       {{"--level", "0"}, "--level"},
+      {{"--tutorial", "7"}, "--tutorial"},
+      {{"--tutorial", "1"}, "--tutorial"},
+      {{"--headless", "--autoplay", "--tutorial", "3"}, "--tutorial"},
   };
   for (const Case& c : cases) {
     std::string error;
