@@ -38,6 +38,9 @@ TEST(LevelLoopAutoplay, TheCommandLineReportsWinsAndLossesWithExitCodes) {
   const std::string doorOut = testing::internal::GetCapturedStdout();
   EXPECT_NE(doorOut.find("at a terminal: PIPE board"), std::string::npos) << doorOut;
   EXPECT_NE(doorOut.find("solved the terminal"), std::string::npos) << doorOut;
+  // Its board is the pipe walk-through, which the bot follows by pressing the highlighted circle.
+  EXPECT_NE(doorOut.find("the hand follows the pipe walk-through"), std::string::npos) << doorOut;
+  EXPECT_NE(doorOut.find("the hand presses the highlighted circle"), std::string::npos) << doorOut;
   // Its Blue and Green hunt the bot meanwhile: a win exits 0, a catch names the catcher and exits 1.
   if (door == 0) {
     EXPECT_NE(doorOut.find("WIN level 8 in "), std::string::npos) << doorOut;
