@@ -10,10 +10,12 @@
 namespace engine {
 
 Scene::Scene(Engine* engine) : engine_(engine) {
-  updateList_.reserve(1024);
-  lateUpdateList_.reserve(1024);
-  updateAsleep_.reserve(1024);
-  lateUpdateAsleep_.reserve(1024);
+  for (LoopList* loop : {&update_, &lateUpdate_}) {
+    loop->entries.reserve(1024);
+    loop->asleep.reserve(1024);
+    loop->awake.reserve(1024);
+    loop->nextAwake.reserve(1024);
+  }
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
 }
@@ -54,10 +56,10 @@ void Scene::Reindex(GameObject* go, const std::string& oldName) {
 }
 
 void Scene::RegisterComponent(Component* c) {
-  updateList_.push_back(c);
-  lateUpdateList_.push_back(c);
-  updateAsleep_.push_back(0);
-  lateUpdateAsleep_.push_back(0);
+  for (LoopList* loop : {&update_, &lateUpdate_}) {
+    loop->entries.push_back(c);
+    loop->asleep.push_back(0);
+  }
 }
 
 void Scene::StopRoutinesOf(Component* c) {
@@ -198,20 +200,19 @@ void Scene::FlushDestroyed() {
 
 void Scene::Compact() {
   if (!needsCompact_) return;
-  const auto compact = [](std::vector<Component*>& list, std::vector<uint64_t>& asleep) {
+  for (LoopList* loop : {&update_, &lateUpdate_}) {
     size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
+    for (size_t i = 0; i < loop->entries.size(); ++i) {
+      Component* c = loop->entries[i];
       if (!c || c->destroyed_) continue;
-      list[kept] = c;
-      asleep[kept] = asleep[i];
+      loop->entries[kept] = c;
+      loop->asleep[kept] = loop->asleep[i];
       ++kept;
     }
-    list.resize(kept);
-    asleep.resize(kept);
-  };
-  compact(updateList_, updateAsleep_);
-  compact(lateUpdateList_, lateUpdateAsleep_);
+    loop->entries.resize(kept);
+    loop->asleep.resize(kept);
+    loop->awakeEpoch = 0;  // the indices moved
+  }
   std::erase(pendingStart_, nullptr);
   std::erase_if(objects_, [](auto& p) { return !p; });
   needsCompact_ = false;
@@ -232,36 +233,58 @@ void Scene::RunUpdate() {
       c->Start();
     }
   }
-  const size_t n = updateList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (updateAsleep_[i] == wakeEpoch_) continue;
-    Component* c = updateList_[i];
-    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
-      updateAsleep_[i] = wakeEpoch_;
-      continue;
-    }
+  RunLoop(update_, [](Component* c) {
     c->Update();
-    if (c->skipUpdate_ && updateList_[i] == c) {
-      updateList_[i] = nullptr;
-      needsCompact_ = true;
-    }
-  }
+    return c->skipUpdate_;
+  });
 }
 
 void Scene::RunLateUpdate() {
-  const size_t n = lateUpdateList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (lateUpdateAsleep_[i] == wakeEpoch_) continue;
-    Component* c = lateUpdateList_[i];
-    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
-      lateUpdateAsleep_[i] = wakeEpoch_;
-      continue;
-    }
+  RunLoop(lateUpdate_, [](Component* c) {
     c->LateUpdate();
-    if (c->skipLateUpdate_ && lateUpdateList_[i] == c) {
-      lateUpdateList_[i] = nullptr;
+    return c->skipLateUpdate_;
+  });
+}
+
+template <typename Run>
+void Scene::RunLoop(LoopList& loop, Run run) {
+  // Entries added during the pass wait for the next one.
+  const size_t n = loop.entries.size();
+  const uint64_t epoch = wakeEpoch_;
+  loop.nextAwake.clear();
+  const auto visit = [&](size_t i) {
+    if (loop.asleep[i] == wakeEpoch_) return;
+    Component* c = loop.entries[i];
+    if (!c || !c->started_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
+      loop.asleep[i] = wakeEpoch_;
+      return;
+    }
+    if (run(c) && loop.entries[i] == c) {
+      loop.entries[i] = nullptr;
       needsCompact_ = true;
     }
+    loop.nextAwake.push_back(static_cast<uint32_t>(i));
+  };
+  size_t from = 0;  // the rest of the list from here on is visited entry by entry
+  if (loop.awakeEpoch == epoch && loop.awakeCovers <= n) {
+    // No wake since the last pass: the entries outside `awake` are asleep.
+    from = loop.awakeCovers;
+    for (const uint32_t i : loop.awake) {
+      visit(i);
+      if (wakeEpoch_ != epoch) {
+        // Something woke: everything after this entry may run again this pass.
+        from = i + 1;
+        break;
+      }
+    }
+  }
+  for (size_t i = from; i < n; ++i) visit(i);
+  if (wakeEpoch_ == epoch) {
+    loop.awake.swap(loop.nextAwake);
+    loop.awakeCovers = n;
+    loop.awakeEpoch = epoch;
+  } else {
+    loop.awakeEpoch = 0;
   }
 }
 

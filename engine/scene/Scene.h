@@ -103,13 +103,24 @@ class Scene {
   uint64_t nextSerial_ = 0;
   // Components that may still need Update / LateUpdate; ones whose loop body is the base's
   // leave their list once it ran, so idle components cost nothing per frame.
-  std::vector<Component*> updateList_;
-  std::vector<Component*> lateUpdateList_;
-  // Per entry of the lists above: the wake epoch at which the loop last found it not runnable.
-  // While no wake came since, nothing can have made it runnable, so the loop passes it without
-  // touching the component (inactive pooled objects and panels are most of the lists).
-  std::vector<uint64_t> updateAsleep_;
-  std::vector<uint64_t> lateUpdateAsleep_;
+  struct LoopList {
+    std::vector<Component*> entries;
+    // Per entry: the wake epoch at which the loop last found it not runnable. While no wake came
+    // since, nothing can have made it runnable, so the loop passes it without touching the
+    // component (inactive pooled objects and panels are most of the lists).
+    std::vector<uint64_t> asleep;
+    // After a pass through which no wake came, the entries that ran (ascending) and the list's
+    // length then: while still no wake comes, the next pass visits only those and newer entries.
+    std::vector<uint32_t> awake, nextAwake;
+    size_t awakeCovers = 0;
+    uint64_t awakeEpoch = 0;  // the epoch of that pass; 0: none (a full pass comes next)
+  };
+  /// One pass of a loop in list order; `run` calls the component and tells whether it asked to
+  /// leave the list (its loop body is the base's).
+  template <typename Run>
+  void RunLoop(LoopList& loop, Run run);
+  LoopList update_;
+  LoopList lateUpdate_;
   uint64_t wakeEpoch_ = 1;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;

@@ -66,6 +66,61 @@ TEST_F(LifecycleTest, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
   EXPECT_EQ(p->updates, 2);
 }
 
+// The loop passes sleeping components without looking at them until something wakes: what runs
+// in each frame, and in which order, is what a look at every component would give.
+TEST_F(LifecycleTest, UpdatesFollowActivationsWithinAndBetweenFrames) {
+  Scene& scene = engine.scene();
+  std::vector<Probe*> p;
+  for (int i = 0; i < 6; ++i)
+    p.push_back(scene.CreateGameObject("p")->AddComponent<Probe>("p" + std::to_string(i)));
+  engine.Step();
+  Take();
+  int frame = 1;
+  p[1]->onUpdate = [&] {
+    if (frame == 3) {  // wakes one behind it (waits a frame) and one ahead (runs this frame)
+      p[0]->gameObject()->SetActive(true);
+      p[4]->gameObject()->SetActive(true);
+    }
+  };
+  p[3]->onUpdate = [&] {
+    if (frame == 6) p[3]->SetEnabled(false);
+  };
+  p[5]->onUpdate = [&] {
+    if (frame == 8) scene.CreateGameObject("late")->AddComponent<Probe>("late");
+  };
+  const auto step = [&] {
+    ++frame;
+    engine.Step();
+    return Take();
+  };
+  p[0]->gameObject()->SetActive(false);
+  p[4]->gameObject()->SetActive(false);
+  Take();
+  EXPECT_EQ(step(), (Calls{"p1:Update", "p2:Update", "p3:Update", "p5:Update"}));  // 2
+  EXPECT_EQ(step(), (Calls{"p1:Update", "p0:OnEnable", "p4:OnEnable", "p2:Update", "p3:Update", "p4:Update",
+                           "p5:Update"}));  // 3
+  const Calls all{"p0:Update", "p1:Update", "p2:Update", "p3:Update", "p4:Update", "p5:Update"};
+  EXPECT_EQ(step(), all);  // 4: no wake since the last pass
+  EXPECT_EQ(step(), all);  // 5
+  EXPECT_EQ(step(), (Calls{"p0:Update", "p1:Update", "p2:Update", "p3:Update", "p3:OnDisable", "p4:Update",
+                           "p5:Update"}));  // 6
+  const Calls withoutP3{"p0:Update", "p1:Update", "p2:Update", "p4:Update", "p5:Update"};
+  EXPECT_EQ(step(), withoutP3);  // 7
+  Calls eight = withoutP3;
+  eight.insert(eight.end(), {"late:Awake", "late:OnEnable"});
+  EXPECT_EQ(step(), eight);  // 8: made during the pass, it waits for the next
+  Calls nine = withoutP3;
+  nine.insert(nine.begin(), "late:Start");
+  nine.push_back("late:Update");
+  EXPECT_EQ(step(), nine);  // 9
+  p[3]->SetEnabled(true);
+  EXPECT_EQ(Take(), (Calls{"p3:OnEnable"}));
+  Calls ten = all;
+  ten.push_back("late:Update");
+  EXPECT_EQ(step(), ten);  // 10
+  EXPECT_EQ(step(), ten);  // 11
+}
+
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilFirstActivation) {
   GameObject* go = engine.scene().CreateGameObject("a");
   go->SetActive(false);
