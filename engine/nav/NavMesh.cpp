@@ -893,6 +893,28 @@ bool NavMesh::Deserialize(const uint8_t* data, size_t size, std::string* error) 
   return true;
 }
 
+NavMesh::FileStatus NavMesh::LoadFile(const std::string& path, uint64_t key, std::string* why) {
+  const auto started = std::chrono::steady_clock::now();
+  std::string text, reason;
+  const ReadStatus read = ReadRegularFile(path, kMaxCacheFileBytes, "navmesh cache", text, reason);
+  if (read == ReadStatus::Missing) return FileStatus::Missing;
+  if (read == ReadStatus::Ok &&
+      Deserialize(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &reason)) {
+    if (impl_->key == key) {
+      impl_->fromCache = true;
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      Log::Info("navmesh: loaded " + std::to_string(polygonCount()) + " polygons from " + path + " in " +
+                Ms(ms));
+      return FileStatus::Loaded;
+    }
+    reason = "it holds another mesh";
+    Clear();
+  }
+  if (why) *why = reason;
+  return FileStatus::Unusable;
+}
+
 bool NavMesh::LoadOrBuild(const NavGeometry& geometry, const NavBuildSettings& settings,
                           const std::string& cacheDir) {
   namespace fs = std::filesystem;
@@ -903,23 +925,10 @@ bool NavMesh::LoadOrBuild(const NavGeometry& geometry, const NavBuildSettings& s
   const uint64_t key = CacheKey(geometry, settings);
   const std::string path = CachePath(cacheDir, key);
   std::error_code ec;
-  const auto started = std::chrono::steady_clock::now();
-  std::string text, why;
-  const ReadStatus read = ReadRegularFile(path, kMaxCacheFileBytes, "navmesh cache", text, why);
-  if (read == ReadStatus::Ok) {
-    if (Deserialize(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why)) {
-      if (impl_->key == key) {
-        impl_->fromCache = true;
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        Log::Info("navmesh: loaded " + std::to_string(polygonCount()) + " polygons from " + path + " in " +
-                  Ms(ms));
-        return true;
-      }
-      why = "it holds another mesh";
-    }
-  }
-  if (read != ReadStatus::Missing)
+  std::string why;
+  const FileStatus status = LoadFile(path, key, &why);
+  if (status == FileStatus::Loaded) return true;
+  if (status == FileStatus::Unusable)
     Log::Warning("navmesh: cache file " + path + " is unusable (" + why + "); rebuilding");
 
   if (!Build(geometry, settings)) return false;

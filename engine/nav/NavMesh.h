@@ -119,6 +119,11 @@ class NavMesh {
   /// `cacheDir` only builds. Returns false only when the mesh could not be built.
   bool LoadOrBuild(const NavGeometry& geometry, const NavBuildSettings& settings,
                    const std::string& cacheDir);
+  enum class FileStatus { Loaded, Missing, Unusable };
+  /// Loads a file written from Serialize() (a cache file, or one shipped with the content) when it
+  /// holds the mesh of `key`. Missing: no such file. Unusable (the mesh is left empty, the reason in
+  /// `why`): not a regular file, over the size cap, truncated, damaged, or another mesh.
+  FileStatus LoadFile(const std::string& path, uint64_t key, std::string* why = nullptr);
   /// Hash of the geometry, the settings and the mesh format: the cache key.
   static uint64_t CacheKey(const NavGeometry& geometry, const NavBuildSettings& settings);
   /// Path of the cache file LoadOrBuild uses.

@@ -19,6 +19,7 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* UsageText() {
   return "usage: hushbox [options]\n"
          "       hushbox tools make-rooms [--content DIR]\n"
+         "       hushbox tools make-navmesh [--content DIR]\n"
          "       hushbox tools validate-content [--content DIR]\n"
          "       hushbox tools map-picture OUT.png [--content DIR] [--scale PX_PER_M]\n"
          "\n"

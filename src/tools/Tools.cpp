@@ -1,10 +1,14 @@
-// "hushbox tools": argument handling and the make-rooms and validate-content commands.
+// "hushbox tools": argument handling and the make-rooms, make-navmesh, validate-content and
+// map-picture commands.
 #include "src/tools/Tools.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Platform.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/Engine.h"
 #include "src/data/DataMaker.h"
 #include "src/data/Enums.h"
@@ -18,6 +22,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hushbox tools make-rooms [--content DIR]\n"
+    "       hushbox tools make-navmesh [--content DIR]\n"
     "       hushbox tools validate-content [--content DIR]\n"
     "       hushbox tools map-picture OUT.png [--content DIR] [--scale PX_PER_M]\n";
 
@@ -79,6 +84,35 @@ int MakeRooms(const ToolOptions& o) {
   MapDefinition map;
   if (!LoadMap(o, map)) return 1;
   std::fputs(MakeRoomFile(map).c_str(), stdout);
+  return 0;
+}
+
+// Writes the map's navmesh into the content folder, named by its cache key, and removes the
+// files of earlier maps.
+int MakeNavMesh(const ToolOptions& o) {
+  MapDefinition map;
+  if (!LoadMap(o, map)) return 1;
+  engine::NavMesh mesh;
+  if (!mesh.Build(MapBuilder::BuildNavGeometry(map), MapBuilder::NavSettings())) {
+    std::fputs("make-navmesh: the navmesh of the map cannot be built\n", stderr);
+    return 1;
+  }
+  const std::string path = MapBuilder::ShippedNavMeshPath(map, o.contentDir);
+  const std::vector<uint8_t> bytes = mesh.Serialize();
+  std::string error;
+  if (!engine::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                           error)) {
+    std::fprintf(stderr, "make-navmesh: %s\n", error.c_str());
+    return 1;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(o.contentDir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("navmesh-", 0) == 0 && e.path() != fs::path(path)) fs::remove(e.path(), ec);
+  }
+  std::printf("make-navmesh: wrote %s (%d polygons, %zu bytes)\n", path.c_str(), mesh.polygonCount(),
+              bytes.size());
   return 0;
 }
 
@@ -154,7 +188,8 @@ int RunTool(const std::vector<std::string>& toolArgs) {
   const std::string& name = toolArgs[0];
   ToolOptions o;
   std::string error;
-  const bool known = name == "make-rooms" || name == "validate-content" || name == "map-picture";
+  const bool known =
+      name == "make-rooms" || name == "make-navmesh" || name == "validate-content" || name == "map-picture";
   if (!known) {
     std::fprintf(stderr, "unknown tool \"%s\"\n%s", name.c_str(), kUsage);
     return 2;
@@ -168,6 +203,7 @@ int RunTool(const std::vector<std::string>& toolArgs) {
     return 2;
   }
   if (name == "make-rooms") return MakeRooms(o);
+  if (name == "make-navmesh") return MakeNavMesh(o);
   if (name == "validate-content") return Validate(o);
   return Picture(o);
 }

@@ -575,18 +575,39 @@ MapBox MapBuilder::CageNavBox(const MapDefinition& map, const glm::vec3& positio
 
 engine::NavBuildSettings MapBuilder::NavSettings() { return engine::NavBuildSettings{}; }
 
+std::string MapBuilder::ShippedNavMeshPath(const MapDefinition& map, const std::string& contentDir) {
+  return engine::NavMesh::CachePath(contentDir,
+                                    engine::NavMesh::CacheKey(BuildNavGeometry(map), NavSettings()));
+}
+
+namespace {
+// The content's copy of the map's navmesh: building it takes a first launch about a tenth of a second.
+bool LoadShippedNavMesh(engine::NavMesh& mesh, uint64_t key) {
+  const std::string dir = engine::ContentDirectory();
+  if (dir.empty()) return false;
+  const std::string path = engine::NavMesh::CachePath(dir, key);
+  std::string why;
+  const engine::NavMesh::FileStatus status = mesh.LoadFile(path, key, &why);
+  if (status == engine::NavMesh::FileStatus::Unusable)
+    engine::Log::Warning("MapBuilder: the shipped navmesh " + path + " is unusable (" + why +
+                         "); building it");
+  return status == engine::NavMesh::FileStatus::Loaded;
+}
+}  // namespace
+
 bool MapBuilder::BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, const std::string& cacheDir) {
   const engine::NavGeometry geometry = BuildNavGeometry(map);
-  if (!cacheDir.empty()) return mesh.LoadOrBuild(geometry, NavSettings(), cacheDir);
-  // No data directory (tests, bots): keep the last build in memory, so booting the game
-  // again in this process does not rebuild the same mesh.
+  const uint64_t key = engine::NavMesh::CacheKey(geometry, NavSettings());
+  if (!cacheDir.empty())
+    return LoadShippedNavMesh(mesh, key) || mesh.LoadOrBuild(geometry, NavSettings(), cacheDir);
+  // No data directory (tests, bots): keep the last mesh in memory, so booting the game
+  // again in this process does not read or rebuild the same mesh.
   static uint64_t cachedKey = 0;
   static std::vector<uint8_t> cachedBytes;
-  const uint64_t key = engine::NavMesh::CacheKey(geometry, NavSettings());
   if (key == cachedKey && !cachedBytes.empty() && mesh.Deserialize(cachedBytes.data(), cachedBytes.size())) {
     return true;
   }
-  if (!mesh.Build(geometry, NavSettings())) return false;
+  if (!LoadShippedNavMesh(mesh, key) && !mesh.Build(geometry, NavSettings())) return false;
   cachedKey = key;
   cachedBytes = mesh.Serialize();
   return true;

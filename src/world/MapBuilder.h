@@ -107,8 +107,13 @@ class MapBuilder {
   static MapBox CageNavBox(const MapDefinition& map, const glm::vec3& position);
   /// The settings the map's navmesh is built with.
   static engine::NavBuildSettings NavSettings();
-  /// Loads the cached navmesh of this map from `cacheDir` or builds (and caches) it.
+  /// Loads the navmesh of this map: the one shipped in the content folder (written there by
+  /// `hushbox tools make-navmesh`, named by the map's cache key, so a changed map never takes a
+  /// stale file), else the one cached in `cacheDir`, else builds it (and caches it in `cacheDir`).
+  /// A shipped or cached file that is damaged is reported and rebuilt.
   static bool BuildNavMesh(const MapDefinition& map, engine::NavMesh& mesh, const std::string& cacheDir);
+  /// Where make-navmesh writes the map's navmesh in `contentDir` (and BuildNavMesh looks for it).
+  static std::string ShippedNavMeshPath(const MapDefinition& map, const std::string& contentDir);
 
   /// The game's world in one call: reads the shipped map, builds it into the engine's scene and,
   /// when the engine has a NavMesh, loads or builds it, cached in the engine's data directory

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,7 +244,82 @@ TEST_F(MapWorldTest, AnAgentWalksFromOneEndOfTheMapToTheOther) {
   EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(to.x, to.z)), 0.5f);
 }
 
+// The shipped content with its navmesh file left out (or replaced by `navmesh`), as HB_CONTENT_DIR
+// while it lives.
+class ContentCopy {
+ public:
+  explicit ContentCopy(const std::string& navmesh = {}) {
+    namespace fs = std::filesystem;
+    const fs::path from = engine::ContentDirectory();
+    for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+      const std::string name = e.path().filename().string();
+      if (e.is_regular_file() && name.rfind("navmesh-", 0) != 0) fs::copy_file(e.path(), dir_.path() / name);
+    }
+    if (!navmesh.empty()) std::ofstream(MapBuilder::ShippedNavMeshPath(ShippedMap(), dir_.str())) << navmesh;
+    const char* old = std::getenv("HB_CONTENT_DIR");
+    if (old) old_ = old;
+    hadOld_ = old != nullptr;
+    setenv("HB_CONTENT_DIR", dir_.str().c_str(), 1);
+  }
+  ~ContentCopy() {
+    if (hadOld_) {
+      setenv("HB_CONTENT_DIR", old_.c_str(), 1);
+    } else {
+      unsetenv("HB_CONTENT_DIR");
+    }
+  }
+  ContentCopy(const ContentCopy&) = delete;
+  ContentCopy& operator=(const ContentCopy&) = delete;
+
+ private:
+  testkit::TempDataDir dir_{"content"};
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+// Boots the shipped world on `dataDir` and says where its navmesh came from.
+bool BootShippedWorld(const std::string& dataDir, engine::NavMesh& mesh) {
+  engine::Engine eng(testkit::HeadlessOptions(3, dataDir));
+  eng.scene().CreateGameObject("PlayerData")->AddComponent<PlayerData>();
+  eng.Provide<engine::NavMesh>(&mesh);
+  std::string error;
+  MapBuilder::BuildShippedWorld(eng, error);
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_FALSE(mesh.empty());
+  return mesh.loadedFromCache();
+}
+
+size_t NavMeshFiles(const std::filesystem::path& dir) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    n += e.path().filename().string().rfind("navmesh-", 0) == 0;
+  return n;
+}
+
+TEST(MapShippedWorldTest, TheContentShipsTheNavmeshOfItsMap) {
+  const std::string content = engine::ContentDirectory();
+  EXPECT_TRUE(std::filesystem::is_regular_file(MapBuilder::ShippedNavMeshPath(ShippedMap(), content)))
+      << "the shipped navmesh is missing or stale: run `hushbox tools make-navmesh`";
+  EXPECT_EQ(NavMeshFiles(content), 1u) << "one navmesh file, the current map's";
+  // The first start of a fresh install loads it and copies nothing into the data folder.
+  const testkit::TempDataDir dir("shipped-navmesh");
+  engine::NavMesh mesh;
+  EXPECT_TRUE(BootShippedWorld(dir.str(), mesh));
+  EXPECT_EQ(NavMeshFiles(dir.path()), 0u);
+}
+
+TEST(MapShippedWorldTest, ADamagedShippedNavmeshIsReportedAndRebuilt) {
+  const ContentCopy copy("not a navmesh");
+  const testkit::TempDataDir dir("damaged-navmesh");
+  const testkit::LogCapture log(engine::LogLevel::Warning);
+  engine::NavMesh mesh;
+  EXPECT_FALSE(BootShippedWorld(dir.str(), mesh));
+  EXPECT_TRUE(log.Contains("shipped navmesh")) << "the warning names the file";
+  EXPECT_EQ(NavMeshFiles(dir.path()), 1u) << "the rebuilt mesh is cached in the data folder";
+}
+
 TEST(MapShippedWorldTest, BuildsTheSceneAndCachesTheNavmeshInTheDataDirectory) {
+  const ContentCopy withoutNavMesh;
   const testkit::TempDataDir dir("shipped-world");
   for (bool cached : {false, true}) {
     engine::Engine eng(testkit::HeadlessOptions(3, dir.str()));
