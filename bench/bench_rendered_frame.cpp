@@ -11,8 +11,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -38,8 +40,24 @@ namespace {
 constexpr int kLevel = 20;
 // Frames at each stand point: one full turn, 24 degrees a frame.
 constexpr int kFramesPerPoint = 15;
-// Stand points: room and corridor floors spread over the map (keys of the shipped map).
-const char* const kRoute[] = {"R1", "C_S", "R6", "R10", "C_E", "R13", "HALL", "C_NW"};
+// Stand points: the middle of room and corridor floors spread over the map (keys of the shipped
+// map), and 1.2 m before doors (DoorIndex as text), where the door's zone swings it open.
+const char* const kRoute[] = {"R1", "C_S", "590", "R6", "R10", "1090", "C_E", "R13", "HALL", "C_NW"};
+
+// Where the route's stop `name` stands the player.
+bool StandPoint(const MapDefinition& map, const std::string& name, glm::vec3& out) {
+  if (const MapFloor* f = map.FindFloor(name)) {
+    out = {(f->x0 + f->x1) * 0.5f, map.floorY + 0.1f, (f->z0 + f->z1) * 0.5f};
+    return true;
+  }
+  if (const MapDoor* d = map.FindDoor(std::atoi(name.c_str()))) {
+    const float yaw = glm::radians(d->yaw);
+    out = d->position - 1.2f * glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw));
+    out.y = map.floorY + 0.1f;
+    return true;
+  }
+  return false;
+}
 
 double Seconds(clockid_t clock) {
   timespec ts{};
@@ -114,8 +132,9 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     const int step = frame % (kFramesPerPoint * static_cast<int>(std::size(kRoute)));
-    if (const MapFloor* f = map.FindFloor(kRoute[step / kFramesPerPoint])) {
-      body->SetPosition({(f->x0 + f->x1) * 0.5f, map.floorY + 0.1f, (f->z0 + f->z1) * 0.5f});
+    glm::vec3 at;
+    if (StandPoint(map, kRoute[step / kFramesPerPoint], at)) {
+      body->SetPosition(at);
       body->SetEulerAngles(
           {0.0f, 360.0f * static_cast<float>(step % kFramesPerPoint) / kFramesPerPoint, 0.0f});
     }
@@ -146,6 +165,7 @@ BENCHMARK(BM_RenderedLevelFrame)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 75})
+    ->Args({0, 75})
     ->Iterations(kFramesPerPoint* static_cast<int>(std::size(kRoute)))
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -1,6 +1,6 @@
 // OpenGL backend: lit meshes with frustum culling, then lines, particles and the UI layer from one
-// streamed vertex buffer. Below scene scale 1 the 3D part goes to an offscreen image that is
-// stretched over the frame before the UI is drawn at full size. Works on GL 3.3 core and GLES 3.0 (same
+// streamed vertex buffer. Below scene scale 1 the 3D part is drawn small and stretched over the
+// frame before the UI is drawn at full size. Works on GL 3.3 core and GLES 3.0 (same
 // calls, shader dialect chosen at run time). Per-frame work reuses its vectors, so a warm frame does not
 // allocate.
 #include <algorithm>
@@ -208,10 +208,10 @@ class GlRenderer final : public Renderer {
   bool anisotropy_ = false;
   bool software_ = false;
   float sceneScale_ = 1.0f;
-  // The offscreen scene image (colour texture and depth buffer) and the program that stretches it
-  // over the frame; made on the first frame drawn below scale 1.
-  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-  int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
+  // The scene image copied out of the frame's corner and the program that stretches it over the
+  // frame; made on the first frame drawn below scale 1.
+  GLuint sceneColor_ = 0;
+  int sceneImageWidth_ = 0, sceneImageHeight_ = 0;
   GLuint presentProgram_ = 0, presentVao_ = 0;
   GLint presentTex_ = -1;
   bool sceneTargetFailed_ = false;
@@ -273,14 +273,15 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::ReleaseSceneTarget() {
-  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneColor_) glDeleteTextures(1, &sceneColor_);
-  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
-  sceneFboWidth_ = sceneFboHeight_ = 0;
+  sceneColor_ = 0;
+  sceneImageWidth_ = sceneImageHeight_ = 0;
 }
 
-// False (logged once, and the frame is then drawn at full size) when the driver refuses the image.
+// The scene is drawn into the corner of the frame itself and copied out to this image: drawing
+// into an image of its own would make a software rasteriser compile every shader a second time,
+// for that image's pixel format (a tenth of a second on the first frame). False (logged once, and
+// the frame is then drawn at full size) when the stretching shader does not build.
 bool GlRenderer::EnsureSceneTarget(int width, int height) {
   if (sceneTargetFailed_) return false;
   if (!presentProgram_) {
@@ -294,47 +295,33 @@ bool GlRenderer::EnsureSceneTarget(int width, int height) {
     presentTex_ = glGetUniformLocation(presentProgram_, "u_tex");
     glGenVertexArrays(1, &presentVao_);
   }
-  if (sceneFbo_ && sceneFboWidth_ == width && sceneFboHeight_ == height) return true;
+  if (sceneColor_ && sceneImageWidth_ == width && sceneImageHeight_ == height) return true;
   ReleaseSceneTarget();
   glGenTextures(1, &sceneColor_);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   boundTexture_ = sceneColor_;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // RGB: a copy from a frame without alpha is valid on OpenGL ES too.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glGenRenderbuffers(1, &sceneDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glGenFramebuffers(1, &sceneFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Error("render: the offscreen scene image is refused (status " + std::to_string(status) +
-               "); drawing at full size");
-    ReleaseSceneTarget();
-    sceneTargetFailed_ = true;
-    return false;
-  }
-  sceneFboWidth_ = width;
-  sceneFboHeight_ = height;
+  sceneImageWidth_ = width;
+  sceneImageHeight_ = height;
   return true;
 }
 
-// Stretches the scene image over the frame, bilinearly; every frame pixel is written.
+// Copies the scene out of the frame's corner and stretches it over the frame, bilinearly; every
+// frame pixel is written.
 void GlRenderer::PresentScene(int width, int height) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  boundTexture_ = sceneColor_;
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, sceneImageWidth_, sceneImageHeight_);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(presentProgram_);
   glUniform1i(presentTex_, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor_);
-  boundTexture_ = sceneColor_;
   const GLuint sampler = SamplerFor(TextureSampling{false, false, false});
   if (sampler != boundSampler_) {
     glBindSampler(0, sampler);
@@ -792,7 +779,6 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
       (sceneWidth != width || sceneHeight != height) && EnsureSceneTarget(sceneWidth, sceneHeight);
   stats_.sceneWidth = offscreen ? sceneWidth : width;
   stats_.sceneHeight = offscreen ? sceneHeight : height;
-  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
   glViewport(0, 0, stats_.sceneWidth, stats_.sceneHeight);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
