@@ -173,8 +173,9 @@ rope* BuildRope(engine::Transform* zone, engine::RectTransform* container, WireC
                 int row) {
   const float y = 220.0f - 110.0f * static_cast<float>(row);
   constexpr float kBaseX = -400.0f;  // mirrored for the right column
-  uikit::MakeImage(zone, "Socket" + std::to_string(row), At({0.5f, 0.5f}, {kBaseX - 20.0f, y}, {84, 84}),
-                   engine::tex::kCircle, glm::vec4(0.3f, 0.32f, 0.38f, 1.0f));
+  engine::UIImage* socket =
+      uikit::MakeImage(zone, "Socket" + std::to_string(row), At({0.5f, 0.5f}, {kBaseX - 20.0f, y}, {84, 84}),
+                       engine::tex::kCircle, glm::vec4(0.3f, 0.32f, 0.38f, 1.0f));
   engine::GameObject* go = Node(zone, (left ? "WireL" : "WireR") + std::to_string(row),
                                 At({0.5f, 0.5f}, {kBaseX, y}, {120.0f, 28.0f}, {0.0f, 0.5f}));
   engine::UIImage* body = uikit::MakeImage(T(go), "Body", Fill(), "", glm::vec4(1.0f), true);
@@ -184,13 +185,14 @@ rope* BuildRope(engine::Transform* zone, engine::RectTransform* container, WireC
   r->isLeft = left;
   r->img = body;
   r->imgHead = head;
+  r->socket = socket;
   r->headSymbol = uikit::MakeText(T(head->gameObject()), "Symbol", Fill(), "", 42.0f,
                                   TextAnchor::MiddleCenter, glm::vec4(0.05f, 0.05f, 0.08f, 1.0f), true);
   r->containerRect = container;
   r->CheckPoint = head->transform();
   r->controller = board;
   r->RotCache = glm::vec2(1.0f, 0.0f);
-  go->SetActive(false);
+  r->Shown(false);
   return r;
 }
 

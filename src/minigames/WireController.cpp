@@ -30,6 +30,13 @@ glm::vec2 InContainer(const engine::RectTransform* container, const glm::vec3& w
   if (!container) return glm::vec2(world);
   return glm::vec2(container->transform()->InverseTransformPoint(world));
 }
+/// Whether `go` or one of its parents is on its way out.
+bool BeingDestroyed(const engine::GameObject* go) {
+  for (const engine::Transform* t = go->transform(); t; t = t->parent()) {
+    if (!t->gameObject()->isAlive()) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void rope::Awake() {
@@ -99,7 +106,12 @@ void rope::Reset() {
 void rope::SetColor(const glm::vec4& color) {
   if (img) img->SetColor(color);
   if (imgHead) imgHead->SetColor(color);
-  if (socket) socket->SetColor(color);
+}
+
+void rope::Shown(bool shown) {
+  gameObject()->SetActive(shown);
+  // A socket without its wire reads as a wire gone missing.
+  if (socket) socket->gameObject()->SetActive(shown);
 }
 
 void WireController::SetLv(DifficultLevel level) {
@@ -113,7 +125,7 @@ void WireController::SetLv(DifficultLevel level) {
 
 void WireController::Show(rope* r, int id, bool touchable) {
   if (!r) return;
-  r->gameObject()->SetActive(true);
+  r->Shown(true);
   r->IdRope = id;
   const size_t i = static_cast<size_t>(id);
   r->SetColor(i < ListColor.size() ? ListColor[i] : glm::vec4(1.0f));
@@ -123,13 +135,17 @@ void WireController::Show(rope* r, int id, bool touchable) {
   r->isAllowedToTouch = touchable;
 }
 
-void WireController::SetupByLevel() {
-  Log(AnalyticsLogger::play_minigame_wire);
+void WireController::HideAll() {
   for (auto* column : {&LeftZone, &RightZone}) {
     for (rope* r : *column) {
-      if (r) r->gameObject()->SetActive(false);
+      if (r) r->Shown(false);
     }
   }
+}
+
+void WireController::SetupByLevel() {
+  Log(AnalyticsLogger::play_minigame_wire);
+  HideAll();
   rules.Deal(D_Level);
   for (int i = 0; i < rules.targetwin && i < WireRules::kWires; ++i) {
     Show(LeftZone[static_cast<size_t>(i)], rules.left[static_cast<size_t>(i)], true);
@@ -139,11 +155,7 @@ void WireController::SetupByLevel() {
 
 void WireController::SetTutorial() {
   if (TutorialController* tutorial = TutorialController::Instance()) tutorial->Play(8);
-  for (auto* column : {&LeftZone, &RightZone}) {
-    for (rope* r : *column) {
-      if (r) r->gameObject()->SetActive(false);
-    }
-  }
+  HideAll();
   rules.DealTutorial();
   Show(LeftZone[0], rules.left[0], true);
   Show(LeftZone[1], rules.left[1], false);
@@ -205,9 +217,10 @@ void WireController::Reset() {
 }
 
 void WireController::OnDisable() {
-  // Hidden in play: the reset is reported like any other. Torn down with the scene: the
-  // managers the report needs may already be gone.
-  if (!gameObject()->isAlive()) {
+  // Hidden in play: the reset is reported like any other. Torn down with the scene (the
+  // request is marked on the destroyed root, above this board): the managers the report needs
+  // may already be gone.
+  if (BeingDestroyed(gameObject())) {
     for (auto* column : {&LeftZone, &RightZone}) {
       for (rope* r : *column) {
         if (r && r->gameObject()->isAlive()) r->Reset();

@@ -33,7 +33,7 @@ class rope : public engine::Component,
   /// The symbol on the socket and on the tip, so the pairs read without colour.
   engine::Text* symbol = nullptr;
   engine::Text* headSymbol = nullptr;
-  engine::UIImage* socket = nullptr;
+  engine::UIImage* socket = nullptr;  ///< where the wire is fixed; shown with it
   engine::RectTransform* containerRect = nullptr;
   engine::RectTransform* CurrentRect = nullptr;
   engine::Transform* CheckPoint = nullptr;
@@ -55,6 +55,8 @@ class rope : public engine::Component,
   /// The socket (where the wire is fixed) in the container's units.
   glm::vec2 BaseInContainer() const;
   void SetColor(const glm::vec4& color);
+  /// Shows or hides the wire with its socket.
+  void Shown(bool shown);
 
   const char* typeName() const override { return "rope"; }
 
@@ -96,6 +98,7 @@ class WireController : public MinigameBoard {
   void OnDisable() override;
 
  private:
+  void HideAll();
   void SetupByLevel();
   void SetTutorial();
   void Show(rope* r, int id, bool touchable);

@@ -288,6 +288,54 @@ TEST_F(Minigames, AWrongWireDropUndoesEveryConnectionAndThePanelStaysOpen) {
   EXPECT_TRUE(g.Logged("win_minigame_wire"));
 }
 
+// Quitting while a wire board is open: its reset on the way out must not reach for managers the
+// torn-down scene no longer has (the process used to crash at exit).
+TEST(MinigameWireBoard, TheGameEndsCleanlyWithAWireBoardOpen) {
+  auto g = std::make_unique<Game>(Returning());
+  ASSERT_TRUE(g->StartLevel(11));
+  CageController* cage = g->gm()->ListCageControllers.at(0);
+  Tablet* t =
+      cage->Type == PUZZLER_TYPE::LOCK_CONTAINER ? cage->LandCage->tablet : cage->Ceiling_Cage->tablet;
+  g->StandOn(t->transform()->position());
+  ASSERT_TRUE(g->ui()->pfb_PanelPuzzllerGames->WireController->gameObject()->activeInHierarchy());
+  g.reset();
+  SUCCEED();
+}
+
+// An empty socket reads as a missing wire: each column shows as many as the board has pairs.
+TEST(MinigameWireBoard, EachColumnShowsOneSocketPerPairAtEveryDifficulty) {
+  const struct {
+    DifficultLevel level;
+    int pairs;
+  } cases[] = {{DifficultLevel::EASY, 3},
+               {DifficultLevel::MEDIUM, 4},
+               {DifficultLevel::HARD, 5},
+               {DifficultLevel::TUTORIAL, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.level));
+    Game g{Returning()};
+    ASSERT_TRUE(g.StartLevel(11));
+    CageController* cage = g.gm()->ListCageControllers.at(0);
+    Tablet* t =
+        cage->Type == PUZZLER_TYPE::LOCK_CONTAINER ? cage->LandCage->tablet : cage->Ceiling_Cage->tablet;
+    ASSERT_EQ(t->MINIGAME_TYPE, MINIGAME_TYPE::WIRE);
+    t->SetupLevelOfDifficult(c.level);
+    g.StandOn(t->transform()->position());
+    WireController* w = g.ui()->pfb_PanelPuzzllerGames->WireController;
+    ASSERT_TRUE(w->gameObject()->activeInHierarchy());
+    for (const char* zone : {"LeftZone", "RightZone"}) {
+      int sockets = 0, wires = 0;
+      for (const engine::Transform* child : w->transform()->Find(zone)->children()) {
+        if (!child->gameObject()->activeInHierarchy()) continue;
+        if (child->gameObject()->name().starts_with("Socket")) ++sockets;
+        if (child->gameObject()->GetComponent<rope>()) ++wires;
+      }
+      EXPECT_EQ(wires, c.pairs) << zone;
+      EXPECT_EQ(sockets, c.pairs) << zone;
+    }
+  }
+}
+
 TEST_F(Minigames, SorterHidesXAndYAndRevealsThemInOrderExceptAHiddenOne) {
   ASSERT_TRUE(g.StartLevel(22));
   Tablet* t = nullptr;
