@@ -485,6 +485,15 @@ void GlRenderer::BindTexture(TextureId id) {
 void GlRenderer::Preload() {
   for (TextureId t = 0; t < textures_.Count(); ++t) EnsureTexture(t);
   for (MeshId m = 1; m < meshes_.Count(); ++m) EnsureMesh(m);
+  // The stretch after the first frame, on one pixel: a software rasteriser builds its shaders now,
+  // not in the middle of play.
+  if (sceneScale_ < 1.0f && rendered_ &&
+      EnsureSceneTarget(SceneExtent(lastWidth_, sceneScale_), SceneExtent(lastHeight_, sceneScale_))) {
+    const RenderStats last = stats_;
+    PresentScene(1, 1);
+    glBindVertexArray(0);
+    stats_ = last;
+  }
 }
 
 void GlRenderer::UploadPointLights(const FrameDrawList& frame, const int* indices, int count) {
@@ -775,8 +784,10 @@ void GlRenderer::Render(const FrameDrawList& frame, int width, int height) {
   // The scene keeps the frame's aspect at any scale, so the projection does not change with it.
   const int sceneWidth = SceneExtent(width, sceneScale_);
   const int sceneHeight = SceneExtent(height, sceneScale_);
-  const bool offscreen =
-      (sceneWidth != width || sceneHeight != height) && EnsureSceneTarget(sceneWidth, sceneHeight);
+  // The very first frame is drawn at full size: the stretch would add its shader builds to the wait
+  // for the first picture (Preload builds them after it).
+  const bool offscreen = rendered_ && (sceneWidth != width || sceneHeight != height) &&
+                         EnsureSceneTarget(sceneWidth, sceneHeight);
   stats_.sceneWidth = offscreen ? sceneWidth : width;
   stats_.sceneHeight = offscreen ? sceneHeight : height;
   glViewport(0, 0, stats_.sceneWidth, stats_.sceneHeight);
