@@ -50,8 +50,9 @@ void Register(engine::Layers& layers) {
 
 namespace {
 
-// Leaf models: each leaf spans local x in [-1, 0] from its hinge, a little lower than the opening
-// so it never scrapes the lintel; 6 cm thick, inside the 20 cm wall.
+// Leaves: each spans local x in [-1, 0] from its hinge, 6 cm thick, inside the 20 cm wall. The
+// collider stays a little lower than the opening so it never scrapes the lintel; the model fills
+// the opening, so a shut door shows no slit of the room behind (which is then not drawn).
 constexpr float kLeafWidth = 1.0f;
 constexpr float kLeafThickness = 0.06f;
 constexpr float kLeafHeightMargin = 0.05f;
@@ -155,7 +156,10 @@ engine::Transform* MakeLeaf(engine::Scene& scene, engine::GameObject* door, cons
   const glm::vec3 size(kLeafWidth, height, kLeafThickness);
   const glm::vec3 center(-kLeafWidth * 0.5f, height * 0.5f, 0.0f);
   if (o.colliders) go->AddComponent<engine::BoxCollider>(size, center);
-  if (o.renderers) Model(scene, go, center, size, art::tex::kDoor, kWhite);
+  if (o.renderers) {
+    const glm::vec3 shown(kLeafWidth, height + kLeafHeightMargin, kLeafThickness);
+    Model(scene, go, {center.x, shown.y * 0.5f, 0.0f}, shown, art::tex::kDoor, kWhite);
+  }
   return go->transform();
 }
 
