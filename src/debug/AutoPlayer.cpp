@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,13 +119,49 @@ constexpr float kAwayDot = 0.2f;
 // body steps straight back this far.
 constexpr float kFleeMin = 6.0f;
 constexpr float kFleeMax = 30.0f;
-constexpr float kFleeCommit = 2.0f;
-constexpr float kFleeDoorCost = 10.0f;
+constexpr float kFleeCommit = 0.6f;
 constexpr float kFleeHiddenBonus = 15.0f;
 constexpr float kNoHideAfterFlight = 2.0f;
-constexpr float kNoDoorFlight = 7.0f;
-// The box takes over a second to pull on: a Blue nearer than this could turn and see the body first.
-constexpr float kBoxInTime = 6.0f;
+// The box takes 1.5 s to pull on, seen and standing: started only with no Blue in sight nearer
+// than this (it walks 3 m meanwhile, and sees 8 m), nor one heard nearer than this.
+constexpr float kBoxSeenClearance = 11.0f;
+constexpr float kBoxHeardClearance = 7.0f;
+// Paces (m/s): the body, a Blue walking and running, an Orange, a Green.
+constexpr float kPlayerSpeed = 4.0f;
+constexpr float kBlueWalkSpeed = 2.0f, kBlueRunSpeed = 3.0f, kOrangeSpeed = 3.5f, kGreenSpeed = 0.3f;
+// A monster's reach, from its centre to the body's, as far as a flight's margin is concerned.
+constexpr float kCatchReach = 1.2f;
+// Where a monster went once out of sight and earshot is guessed this far ahead; it is feared for
+// this long after (a Green, slow and blind, longer), and a Blue near the box this long.
+constexpr float kForecast = 3.0f;
+constexpr float kMemory = 20.0f;
+constexpr float kGreenMemory = 60.0f;
+constexpr float kLeaveMemory = 4.0f;
+// What the planner adds to a door or goal near a monster met lately (metres of walk).
+constexpr float kWalkerReach = 8.0f, kWalkerDanger = 25.0f;
+constexpr float kHunterReach = 12.0f, kHunterDanger = 60.0f;
+constexpr float kGreenDanger = 40.0f;
+// Flights: the margin (seconds ahead of every monster) is sampled this often along the way and
+// weighed up to this much; a shut door costs its swing and a little more.
+constexpr float kMarginStep = 1.5f;
+constexpr float kMarginCap = 3.0f, kMarginWeight = 6.0f;
+constexpr float kMarginNeeded = 0.3f, kUnsafeFlight = -1000.0f;
+constexpr float kFleeKeepBonus = 5.0f;
+constexpr float kHiddenSooner = 4.0f;
+// Straight flights: this many directions, this far at most, this far at least; turning back
+// against the way the flight runs costs this much.
+constexpr int kFleeDirections = 16;
+constexpr float kFleeRun = 10.0f, kFleeMinRun = 3.0f;
+constexpr float kTurnBackCost = 12.0f;
+// An unaware Blue's view as the bot keeps out of it: its sight and a little more, its cone widened
+// (the cosine of the half angle), the walk looked along this far.
+constexpr float kViewReach = 10.0f, kViewCos = 0.7f;
+constexpr float kLookAhead = 6.0f;
+constexpr float kDoorWaitExtra = 0.2f;
+constexpr float kTowardsCost = 15.0f;
+constexpr float kExitBonus = 2.0f;
+// A flight picks its next marker this close to the one it heads for.
+constexpr float kFleeArrive = 3.0f;
 // A start in the box is given up this long after the start when no Blue came.
 constexpr float kStartBoxPatience = 30.0f;
 // The result screen offers its revive a second after a catch.
@@ -205,33 +242,62 @@ struct FloorGraph {
     const Door* door = doors[i];
     return !door || (!door->isDisable && !door->isIron);
   }
-  /// The doors to pass from floor `from` to floor `to` (fewest doors), or false when none lead there.
+  /// The doors to pass from floor `from` to floor `to`, or false when none leads there: the
+  /// shortest walk between door points, each door costing what `danger` says of it besides.
   bool Route(int from, int to, std::vector<std::pair<size_t, int>>& out) const {
     out.clear();
     if (from < 0 || to < 0) return false;
     if (from == to) return true;
-    std::vector<int> prevFloor(floors.size(), -2);
-    std::vector<size_t> prevDoor(floors.size(), 0);
-    std::deque<int> open{from};
-    prevFloor[static_cast<size_t>(from)] = -1;
-    while (!open.empty()) {
-      const int f = open.front();
-      open.pop_front();
-      if (f == to) break;
+    const size_t n = floors.size();
+    cost_.assign(n, 1e30f);
+    prevFloor_.assign(n, -2);
+    prevDoor_.assign(n, 0);
+    entry_.resize(n);
+    done_.assign(n, 0);
+    const MapFloor& f0 = *floors[static_cast<size_t>(from)];
+    entry_[static_cast<size_t>(from)] = glm::vec3((f0.x0 + f0.x1) * 0.5f, 0.0f, (f0.z0 + f0.z1) * 0.5f);
+    cost_[static_cast<size_t>(from)] = 0.0f;
+    prevFloor_[static_cast<size_t>(from)] = -1;
+    for (;;) {
+      int f = -1;
+      for (size_t i = 0; i < n; ++i) {
+        if (!done_[i] && cost_[i] < 1e29f && (f < 0 || cost_[i] < cost_[static_cast<size_t>(f)]))
+          f = static_cast<int>(i);
+      }
+      if (f < 0 || f == to) break;
+      done_[static_cast<size_t>(f)] = 1;
       for (const Edge& e : edges[static_cast<size_t>(f)]) {
-        if (prevFloor[static_cast<size_t>(e.to)] != -2 || !Passable(e.door)) continue;
-        prevFloor[static_cast<size_t>(e.to)] = f;
-        prevDoor[static_cast<size_t>(e.to)] = e.door;
-        open.push_back(e.to);
+        if (done_[static_cast<size_t>(e.to)] || !Passable(e.door)) continue;
+        glm::vec3 at(0.0f);
+        if (e.door == kJoint)
+          Joint(f, e.to, at);
+        else
+          at = def->doors[e.door].position;
+        const float c = cost_[static_cast<size_t>(f)] + Flat(entry_[static_cast<size_t>(f)], at) +
+                        (danger ? danger(at) : 0.0f);
+        if (c >= cost_[static_cast<size_t>(e.to)]) continue;
+        cost_[static_cast<size_t>(e.to)] = c;
+        entry_[static_cast<size_t>(e.to)] = at;
+        prevFloor_[static_cast<size_t>(e.to)] = f;
+        prevDoor_[static_cast<size_t>(e.to)] = e.door;
       }
     }
-    if (prevFloor[static_cast<size_t>(to)] == -2) return false;
-    for (int f = to; f != from; f = prevFloor[static_cast<size_t>(f)]) {
-      out.emplace_back(prevDoor[static_cast<size_t>(f)], f);
+    if (prevFloor_[static_cast<size_t>(to)] == -2) return false;
+    for (int f = to; f != from; f = prevFloor_[static_cast<size_t>(f)]) {
+      out.emplace_back(prevDoor_[static_cast<size_t>(f)], f);
     }
     std::reverse(out.begin(), out.end());
     return true;
   }
+  /// What passing a point costs besides its length (the bot's fear of the monsters it met).
+  std::function<float(const glm::vec3&)> danger;
+
+ private:
+  mutable std::vector<float> cost_;
+  mutable std::vector<int> prevFloor_;
+  mutable std::vector<size_t> prevDoor_;
+  mutable std::vector<glm::vec3> entry_;
+  mutable std::vector<char> done_;
 };
 
 /// One point of the walk; a door point waits for its door to open.
@@ -335,7 +401,7 @@ class LevelBot {
 
  private:
   engine::Engine& eng() { return host_->engine(); }
-  float Now() { return static_cast<float>(eng().time().time - startTime_); }
+  float Now() const { return static_cast<float>(host_->engine().time().time - startTime_); }
   void Say(const std::string& line) {
     if (verbose_) std::printf("  %7.1f s  %s\n", static_cast<double>(Now()), line.c_str());
   }
@@ -361,6 +427,7 @@ class LevelBot {
     host_->Step(2);
     data->CurrentLevel(level_);
     graph_.Build(map_, eng().scene());
+    graph_.danger = [this](const glm::vec3& p) { return Danger(p); };
     // Paths follow the game's own navmesh, the one its blockers close (straight lines when it
     // could not be built).
     if (engine::NavMesh* mesh = eng().Get<engine::NavMesh>(); mesh && !mesh->empty()) {
@@ -411,6 +478,26 @@ class LevelBot {
     }
     if (!boostersLeft.empty()) Say(std::to_string(boostersLeft.size()) + " boosters on the map");
     for (;;) {
+      if (debug_ && obs.catches > reportedCatches_) {
+        reportedCatches_ = obs.catches;
+        const CartonBox* box = CartonBox::Existing();
+        const bool atDoor = pathIndex_ < path_.size() && path_[pathIndex_].door &&
+                            Flat(player_->transform()->position(), path_[pathIndex_].position) < kDoorReach;
+        const glm::vec3 me = player_->transform()->position();
+        const Known* c = nullptr;
+        for (const Known& k : known_) {
+          if (k.monster && k.monster->CURRENT_STATE() == MONSTER_STATE::CATCH) c = &k;
+        }
+        std::fprintf(
+            stderr,
+            "CATCH level %d t %.1f by %s hiding %d fleeing %d (since %.1f) box %d anim %d atdoor %d moved "
+            "%.1f; met %.1f s before at %.1f m state %d\n",
+            level_, static_cast<double>(Now()), obs.catcher.c_str(), hiding_, fleeing_,
+            static_cast<double>(Now() - lastFleeStart_), box && box->isBox, box && box->isDoAnim, atDoor,
+            static_cast<double>(Flat(me, trail_[(trailAt_ + 1) % trail_.size()])),
+            static_cast<double>(c ? Now() - c->since : -1.0f),
+            static_cast<double>(c ? c->sinceDistance : -1.0f), c ? static_cast<int>(c->sinceState) : -1);
+      }
       if (obs.ended && (obs.won || !TryRevive(obs))) break;
       if (std::string why = BrokenRule(gm, obs); !why.empty()) {
         broken_ = why;
@@ -511,6 +598,7 @@ class LevelBot {
     obs.ended = false;
     obs.catcher.clear();
     hiding_ = fleeing_ = false;
+    known_.clear();  // the monsters came back somewhere else
     path_.clear();
     return true;
   }
@@ -598,7 +686,42 @@ class LevelBot {
     return true;
   }
 
-  // ---- monsters: what the bot sees of them, and keeping away (the player's own input only)
+  // ---- monsters: what the bot sees and hears of them, and keeping away (the player's own input)
+  //
+  // The bot knows of a monster only what a player could: one in sight (its glowing marks within
+  // range, nothing solid between), one heard (its steps or an Orange's fire, nearby, through doors
+  // and round corners), what it is doing by its gait (standing, walking, running, turning), where it
+  // faces while in sight, and where it was last perceived and how it was moving then.
+
+  /// What the bot remembers of one monster.
+  struct Known {
+    const Monster* monster = nullptr;
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};  ///< from the places it was perceived at (horizontal)
+    glm::vec3 facing{0.0f};    ///< the way it faced when last in sight (horizontal, unit)
+    float at = -1e9f;          ///< when it was last perceived
+    float since = -1e9f;       ///< when this spell of perceiving it began (for the debug report)
+    float sinceDistance = 0.0f;
+    MONSTER_STATE sinceState = MONSTER_STATE::IDLE;
+    bool seen = false;   ///< in sight this frame
+    bool heard = false;  ///< heard this frame
+    MONSTER_STATE state = MONSTER_STATE::IDLE;
+    enum class Kind { Blue, Orange, Green } kind = Kind::Blue;
+
+    bool Now(float now) const { return now - at < 0.25f; }
+    /// Running at the body, or (a Rivoz) turning round to do so: a hunter.
+    bool Hunting() const { return state == MONSTER_STATE::RUNNING || state == MONSTER_STATE::TURN; }
+    float Speed() const {
+      switch (kind) {
+        case Kind::Green:
+          return kGreenSpeed;
+        case Kind::Orange:
+          return kOrangeSpeed;
+        default:
+          return Hunting() ? kBlueRunSpeed : kBlueWalkSpeed;
+      }
+    }
+  };
 
   /// A monster the bot can see: shown, near enough, and no wall or door between the eyes.
   bool SeesMonster(const glm::vec3& me, const Monster* m) const {
@@ -627,28 +750,130 @@ class LevelBot {
     return dist < 1e-3f || !world || !world->Raycast(from, d / dist, dist, walls);
   }
 
-  /// A Green stands this close to `p`.
-  static bool GreenNear(const GameManager* gm, const glm::vec3& p) {
-    for (const Monster* m : gm->listMonters) {
-      if (dynamic_cast<const Green*>(m) && m->gameObject()->activeInHierarchy() &&
-          Flat(m->position(), p) < kGreenGoalClearance)
-        return true;
-    }
-    return false;
-  }
-
-  /// A Blue or Orange that runs at the body.
-  static bool Chasing(const Monster* m) {
-    if (const auto* b = dynamic_cast<const Blue*>(m)) return b->isSmart && b->Player;
-    if (const auto* o = dynamic_cast<const Orange*>(m)) return o->Player != nullptr;
-    return false;
-  }
-
   /// A monster the bot hears: its steps (or an Orange's fire) carry through doors and round corners.
   static bool HearsMonster(const glm::vec3& me, const Monster* m) {
     if (!m || !m->gameObject()->activeInHierarchy() || Flat(me, m->position()) > kHearing) return false;
     const MONSTER_STATE s = m->CURRENT_STATE();
     return dynamic_cast<const Orange*>(m) || s == MONSTER_STATE::WALKING || s == MONSTER_STATE::RUNNING;
+  }
+
+  /// Takes in what can be seen and heard this frame.
+  void Perceive(GameManager* gm, const glm::vec3& me) {
+    if (known_.size() != gm->listMonters.size()) known_.assign(gm->listMonters.size(), Known{});
+    for (size_t i = 0; i < gm->listMonters.size(); ++i) {
+      const Monster* m = gm->listMonters[i];
+      Known& k = known_[i];
+      if (k.monster != m) k = Known{};
+      k.monster = m;
+      k.kind = dynamic_cast<const Green*>(m)    ? Known::Kind::Green
+               : dynamic_cast<const Orange*>(m) ? Known::Kind::Orange
+                                                : Known::Kind::Blue;
+      k.seen = SeesMonster(me, m);
+      k.heard = !k.seen && HearsMonster(me, m);
+      if (!k.seen && !k.heard) continue;
+      glm::vec3 p = m->position();
+      p.y = 0.0f;
+      const float dt = Now() - k.at;
+      if (dt > 3.0f) {
+        k.since = Now();
+        k.sinceDistance = Flat(me, p);
+        k.sinceState = m->CURRENT_STATE();
+      }
+      if (dt > 1e-3f && dt < 0.5f) {
+        const glm::vec3 v = (p - k.position) / dt;
+        k.velocity = k.velocity * 0.7f + v * 0.3f;
+      } else if (dt >= 0.5f) {
+        k.velocity = glm::vec3(0.0f);
+      }
+      k.position = p;
+      k.at = Now();
+      k.state = m->CURRENT_STATE();
+      if (k.seen) {
+        const glm::vec3 f = m->transform()->forward();
+        const glm::vec3 flat(f.x, 0.0f, f.z);
+        if (glm::length(flat) > 1e-3f) k.facing = glm::normalize(flat);
+      }
+    }
+  }
+
+  /// Where a remembered monster may be by now: where it was, carried on along its way a little.
+  glm::vec3 Expected(const Known& k) const {
+    const float age = std::min(Now() - k.at, kForecast);
+    return k.position + k.velocity * age;
+  }
+
+  /// The body stands ahead of a monster in sight, within its cone plus a margin.
+  static bool InViewOf(const Known& k, const glm::vec3& me) {
+    glm::vec3 to = me - k.position;
+    to.y = 0.0f;
+    if (glm::length(to) < 1e-3f || glm::length(k.facing) < 1e-3f) return true;
+    return glm::dot(glm::normalize(to), k.facing) > kFacingDot;
+  }
+
+  /// Coming this way: moving, and heading within about 50 degrees of the body.
+  static bool Approaching(const Known& k, const glm::vec3& me) {
+    glm::vec3 to = me - k.position;
+    to.y = 0.0f;
+    if (glm::length(k.velocity) < 0.5f || glm::length(to) < 1e-3f) return false;
+    return glm::dot(glm::normalize(to), glm::normalize(k.velocity)) > 0.64f;
+  }
+
+  /// `p` lies where the monster looks: within its sight and cone (a margin added), nothing between.
+  bool InSightOf(const Known& k, const glm::vec3& p) const {
+    glm::vec3 to = p - k.position;
+    to.y = 0.0f;
+    const float d = glm::length(to);
+    if (d > kViewReach || glm::length(k.facing) < 1e-3f) return false;
+    if (d > 1e-3f && glm::dot(to / d, k.facing) < kViewCos) return false;
+    return LineOfSight(k.position, p);
+  }
+
+  /// The next few metres of the walk lead into the view of an unaware monster in sight.
+  bool WalkEntersView(const Known& k, const glm::vec3& me) const {
+    if (!k.seen) return false;
+    float ahead = 0.0f;
+    glm::vec3 at = me;
+    for (size_t i = pathIndex_; i < path_.size() && ahead < kLookAhead; ++i) {
+      const glm::vec3 next = path_[i].position;
+      const float leg = Flat(at, next);
+      const int steps = std::max(1, static_cast<int>(leg / kMarginStep));
+      for (int sidx = 1; sidx <= steps; ++sidx) {
+        const glm::vec3 p = at + (next - at) * (static_cast<float>(sidx) / static_cast<float>(steps));
+        if (InSightOf(k, p)) return true;
+      }
+      ahead += leg;
+      at = next;
+    }
+    return false;
+  }
+
+  /// How much a walk past `p` is worth avoiding, from the monsters met lately: the planner adds it
+  /// to the doors a route passes and the goals it weighs.
+  float Danger(const glm::vec3& p) const {
+    float danger = 0.0f;
+    for (const Known& k : known_) {
+      if (!k.monster || !k.monster->gameObject()->activeInHierarchy() || Now() - k.at > kMemory) continue;
+      const float d = Flat(Expected(k), p);
+      const float fade = 1.0f - (Now() - k.at) / kMemory;
+      if (k.kind == Known::Kind::Green) {
+        if (d < kGreenGoalClearance + 2.0f) danger += kGreenDanger * fade;
+        continue;
+      }
+      if (!k.Hunting() && Now() - k.at < 1.0f && InSightOf(k, p)) danger += kWalkerDanger;
+      const float reach = k.Hunting() ? kHunterReach : kWalkerReach;
+      if (d < reach) danger += (k.Hunting() ? kHunterDanger : kWalkerDanger) * (1.0f - d / reach) * fade;
+    }
+    return danger;
+  }
+
+  /// A Green was perceived this close to `p` (it creeps; where it was is where it is).
+  bool GreenNear(const glm::vec3& p) const {
+    for (const Known& k : known_) {
+      if (k.kind == Known::Kind::Green && k.monster && k.monster->gameObject()->activeInHierarchy() &&
+          Now() - k.at < kGreenMemory && Flat(k.position, p) < kGreenGoalClearance)
+        return true;
+    }
+    return false;
   }
 
   /// True when the box button can be pressed now (shown from level 4, not mid-animation).
@@ -658,7 +883,7 @@ class LevelBot {
   }
 
   void PressBox() {
-    if (std::getenv("HB_BOT_DEBUG")) std::printf("  %.1f press box\n", static_cast<double>(Now()));
+    if (debug_) std::printf("  %.1f press box\n", static_cast<double>(Now()));
     UIManager* ui = UIManager::Existing();
     if (ui && ui->pfb_JoystickController && ui->pfb_JoystickController->UICanvasControllerInput) {
       ui->pfb_JoystickController->UICanvasControllerInput->Boxing();
@@ -667,89 +892,114 @@ class LevelBot {
     }
   }
 
-  /// Hides from an unaware Blue, runs from a chase, keeps clear of a Green or a halted Orange.
+  /// Pulling the box on takes a second and a half in which the body is seen and cannot move: only
+  /// worth starting when no Blue could come into sight of the body before it is on, and nothing
+  /// that the box does not stop is near.
+  bool SafeToBox(const glm::vec3& me) const {
+    for (const Known& k : known_) {
+      if (!k.Now(Now())) continue;
+      const float d = Flat(me, k.position);
+      if (k.kind != Known::Kind::Blue) {
+        if (d < kHideRange) return false;
+        continue;
+      }
+      if (k.Hunting()) return false;
+      if (k.seen ? d < kBoxSeenClearance : d < kBoxHeardClearance) return false;
+    }
+    return true;
+  }
+
+  /// Hides from an unaware Blue, runs from a hunter, keeps clear of a Green or an Orange.
   /// True when it wrote this frame's input.
   bool Evade(GameManager* gm, const glm::vec3& me, PlayerInputState* input) {
+    Perceive(gm, me);
+    trailAt_ = (trailAt_ + 1) % trail_.size();
+    trail_[trailAt_] = me;
     CartonBox* box = CartonBox::Existing();
-    const Monster* flee = nullptr;
-    const Monster* hideFrom = nullptr;
-    float fleeDist = 1e9f;
+    const bool hidden = box && box->isBox;  // on (or coming off: still hidden until it is off)
+    const bool boxing = box && box->isDoAnim && !box->isBox;  // going on: seen, and stuck
     const bool hasBox = box && level_ >= 4;
-    for (const Monster* m : gm->listMonters) {
-      if (std::getenv("HB_BOT_DEBUG") && m->gameObject()->activeInHierarchy() &&
-          Flat(me, m->position()) < 6.0f) {
-        const auto* b = dynamic_cast<const Blue*>(m);
+    const Known* flee = nullptr;
+    const Known* hideFrom = nullptr;
+    const Known* intoView = nullptr;  // an unaware Blue whose view the walk is about to enter
+    float fleeDist = 1e9f;
+    for (const Known& k : known_) {
+      if (!k.Now(Now())) continue;
+      const float d = Flat(me, k.position);
+      if (debug_ && d < 8.0f) {
         std::printf(
-            "  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu monster %s at %.1f m state %d sees %d "
-            "hears %d box %d anim %d smart %d player %d view %d\n",
+            "  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu %s at %.1f %.1f (%.1f m) state %d sees %d "
+            "box %d "
+            "anim %d\n",
             static_cast<double>(Now()), static_cast<double>(me.x), static_cast<double>(me.z), fleeing_,
             static_cast<double>(fleeTarget_.x), static_cast<double>(fleeTarget_.z), pathIndex_, path_.size(),
-            ToString(m->_TYPE), static_cast<double>(Flat(me, m->position())),
-            static_cast<int>(m->CURRENT_STATE()), SeesMonster(me, m), HearsMonster(me, m), box && box->isBox,
-            box && box->isDoAnim, b && b->isSmart, b && b->Player, InViewOf(m, me));
+            ToString(k.monster->_TYPE), static_cast<double>(k.position.x), static_cast<double>(k.position.z),
+            static_cast<double>(d), static_cast<int>(k.state), k.seen, box && box->isBox,
+            box && box->isDoAnim);
       }
-      const bool seen = SeesMonster(me, m);
-      if (!seen && !HearsMonster(me, m)) continue;
-      const float d = Flat(me, m->position());
       bool danger = false, hide = false;
-      if (const auto* blue = dynamic_cast<const Blue*>(m)) {
-        if (blue->isSmart && blue->Player) {
-          danger = d < kChaseFleeRange;  // a chase: outrun it and break its sight round a corner
-        } else if (box && box->isBox != box->isDoAnim) {
-          // In the box or getting in: it neither sees nor catches the body there.
-          hide = d < kHideRange;
-        } else if (seen) {
-          // In its view it would see the body before the box is on: out of its view instead.
-          danger = d < kCloseRange + 1.0f || (d < kHideRange && InViewOf(m, me));
-          // Turned away and not too near: into the box before it turns round; nearer, away.
-          hide = !danger && hasBox && d < kHearing && d > kBoxInTime;
-          danger = danger || (!hide && d < kBoxInTime);
-        } else if (hasBox) {
-          hide = d < kHearing;  // heard behind a door or a corner: in the box before it comes through
-        }
-      } else if (const auto* orange = dynamic_cast<const Orange*>(m)) {
-        // The box does not help against an Orange that runs into the body.
-        const bool running = orange->CURRENT_STATE() == MONSTER_STATE::RUNNING;
-        danger = running ? (seen ? d < kHideRange : d < kCloseRange + 2.0f) : d < kCloseRange;
-      } else {
-        danger = d < kGreenRange;  // nor against a Green
+      switch (k.kind) {
+        case Known::Kind::Blue:
+          if (k.Hunting()) {
+            // A hunter: outrun it and break its sight round a corner (the box does not stop it).
+            danger = d < (k.seen ? kSightOfMonsters : kHearing);
+          } else if (hidden) {
+            hide = d < kHideRange;  // in the box an unaware Blue neither sees nor catches the body
+          } else if (k.seen) {
+            // In its view it would see the body before the box is on: out of its view instead.
+            const bool coming = InViewOf(k, me) || Approaching(k, me);
+            const bool entering = WalkEntersView(k, me);
+            danger = d < kCloseRange + 1.0f || (d < kBoxSeenClearance && coming) || entering;
+            if (entering) intoView = &k;
+            hide = !danger && hasBox && d < kHideRange && coming;
+          } else {
+            // Heard behind a door or a corner: into the box while it is far enough to come through
+            // only once the box is on; nearer, away from it.
+            hide = hasBox && d >= kBoxHeardClearance;
+            danger = !hide && d < kBoxHeardClearance;
+          }
+          break;
+        case Known::Kind::Orange:
+          // The box does not help against an Orange that runs into the body.
+          danger = k.Hunting() ? (k.seen ? d < kHideRange : d < kCloseRange + 2.0f) : d < kCloseRange;
+          break;
+        case Known::Kind::Green:
+          danger = d < kGreenRange;  // nor against a Green
+          break;
       }
-      if (hide && !hideFrom) hideFrom = m;
+      if (hide && !hideFrom) hideFrom = &k;
       if (danger && d < fleeDist) {
         fleeDist = d;
-        flee = m;
+        flee = &k;
       }
     }
-    // In the box (or getting in) an unaware Blue is no danger at all: only what the box does not
-    // stop sends the body out.
-    if (flee && hideFrom && box && box->isBox != box->isDoAnim && !Chasing(flee) &&
-        dynamic_cast<const Blue*>(flee))
-      flee = nullptr;
+    // Hidden, an unaware Blue is no danger at all: only what the box does not stop sends the body out.
+    if (flee && hidden && flee->kind == Known::Kind::Blue && !flee->Hunting()) flee = nullptr;
     if (flee) {
-      // Out of the box and away; a chase is outrun (the body is faster than any monster).
       hiding_ = false;
       if (box && (box->isBox || box->isDoAnim)) {
+        // Out of the box as soon as it lets the body go.
         if (box->isBox && CanBox()) PressBox();
         input->MoveInput(glm::vec2(0.0f));
         return true;
       }
       // A walk that leads away from a monster that is not after the body is the best flight (a
-      // chase is only shaken off round a corner, which the flight looks for).
-      if (!fleeing_ && !Chasing(flee) && pathIndex_ < path_.size()) {
-        glm::vec3 ahead = path_[pathIndex_].position - me, back = flee->position() - me;
+      // hunter is only shaken off round a corner, which the flight looks for).
+      if (!fleeing_ && !flee->Hunting() && flee != intoView && pathIndex_ < path_.size()) {
+        glm::vec3 ahead = path_[pathIndex_].position - me, back = flee->position - me;
         ahead.y = back.y = 0.0f;
         if (glm::length(ahead) > 0.3f && glm::length(back) > 1e-3f &&
             glm::dot(glm::normalize(ahead), glm::normalize(back)) < kAwayDot) {
           return false;
         }
       }
-      if (flee != lastThreat_) {
-        Say(std::string("running from ") + ToString(flee->_TYPE) + " " +
+      if (flee->monster != lastThreat_) {
+        Say(std::string("running from ") + ToString(flee->monster->_TYPE) + " " +
             std::to_string(static_cast<int>(fleeDist)) + " m away");
       }
-      lastThreat_ = flee;
+      lastThreat_ = flee->monster;
       lastFlee_ = Now();
-      Flee(me, flee->position(), input);
+      Flee(me, *flee, input);
       return true;
     }
     lastThreat_ = nullptr;
@@ -758,14 +1008,14 @@ class LevelBot {
       fleeing_ = false;
       path_.clear();
     }
-    // A monster that was just run from flickers in and out of sight at a doorway: the box would
-    // come too late for it; the flight goes on a little longer instead.
-    if (hideFrom && !hiding_ && Now() - lastFlee_ < kNoHideAfterFlight) {
-      Flee(me, hideFrom->position(), input);
+    if (hideFrom && !hiding_ && !hidden && !boxing &&
+        (!SafeToBox(me) || Now() - lastFlee_ < kNoHideAfterFlight)) {
+      // Too near to get into the box unseen: keep walking away from it instead.
+      Flee(me, *hideFrom, input);
       return true;
     }
     if (hideFrom) {
-      if (!hiding_) Say(std::string("hiding from ") + ToString(hideFrom->_TYPE));
+      if (!hiding_) Say(std::string("hiding from ") + ToString(hideFrom->monster->_TYPE));
       hiding_ = true;
     }
     // A level that starts in the box (its Blue comes for the start room) is sat out in it until
@@ -773,7 +1023,7 @@ class LevelBot {
     if (startInBox_) {
       if (hideFrom) blueCame_ = true;
       const bool notBoxed = !box || (!box->isBox && !box->isDoAnim);
-      if (notBoxed || Now() > kStartBoxPatience || (blueCame_ && !hideFrom && !UnsafeToLeave(gm, me))) {
+      if (notBoxed || Now() > kStartBoxPatience || (blueCame_ && !hideFrom && !UnsafeToLeave(me))) {
         startInBox_ = false;
       } else {
         input->MoveInput(glm::vec2(0.0f));
@@ -786,8 +1036,8 @@ class LevelBot {
       PressBox();
       return true;
     }
-    // Out again only once nothing that hides from could see the body stepping out.
-    if (UnsafeToLeave(gm, me)) return true;
+    // Out again only once nothing it hides from could see the body stepping out.
+    if (hideFrom || UnsafeToLeave(me)) return true;
     if (box && box->isBox && CanBox()) {
       PressBox();
       return true;
@@ -798,72 +1048,157 @@ class LevelBot {
     return true;
   }
 
-  /// The body stands within the monster's view: ahead of it within its cone (plus a margin).
-  static bool InViewOf(const Monster* m, const glm::vec3& me) {
-    glm::vec3 to = me - m->position();
-    to.y = 0.0f;
-    const glm::vec3 f = m->transform()->forward();
-    const glm::vec3 flat(f.x, 0.0f, f.z);
-    if (glm::length(to) < 1e-3f || glm::length(flat) < 1e-3f) return true;
-    return glm::dot(glm::normalize(to), glm::normalize(flat)) > kFacingDot;
-  }
-
-  /// A Blue or Orange near enough, and turned towards the body, would see it leave the box.
-  bool UnsafeToLeave(GameManager* gm, const glm::vec3& me) const {
-    for (const Monster* m : gm->listMonters) {
-      if (!m->gameObject()->activeInHierarchy() || dynamic_cast<const Green*>(m)) continue;
-      const float d = Flat(me, m->position());
+  /// A Blue or Orange perceived lately close by, or in range and turned towards the body, would
+  /// see it leave the box.
+  bool UnsafeToLeave(const glm::vec3& me) const {
+    for (const Known& k : known_) {
+      if (k.kind == Known::Kind::Green || !k.monster || !k.monster->gameObject()->activeInHierarchy())
+        continue;
+      const float age = Now() - k.at;
+      if (age > kLeaveMemory) continue;
+      const float d = Flat(me, Expected(k));
       if (d < kLeaveNear) return true;
-      if (d > kHideRange || (!SeesMonster(me, m) && !HearsMonster(me, m))) continue;
-      if (InViewOf(m, me)) return true;
+      if (!k.Now(Now()) || d > kHideRange) continue;
+      if (k.seen ? InViewOf(k, me) : Approaching(k, me)) return true;
     }
     return false;
   }
 
-  /// Walks away from `threat` to a marker of the rooms in play whose route leaves away from it,
-  /// doors included, keeping the choice for a while so the flight does not dither.
-  void Flee(const glm::vec3& me, const glm::vec3& threat, PlayerInputState* input) {
-    if (!fleeing_ || Now() >= nextFlee_ || Flat(me, fleeTarget_) < kReach * 3.0f) {
-      fleeing_ = true;
+  /// Seconds to spare when walking the polyline `points` (from the body) ahead of every monster
+  /// lately perceived: at each point, the time a monster needs to get there (straight, at its pace)
+  /// less the body's (along the way, doors still shut included). Below zero, something gets there
+  /// first.
+  /// With `from`, `hiddenAfter` is the time into the walk at which a wall first stands between the
+  /// body and `from` (a hunter that runs at the body faces it, so that is where it loses the body).
+  float Margin(const std::vector<glm::vec3>& points, const std::vector<float>& waits,
+               const glm::vec3* from = nullptr, float* hiddenAfter = nullptr) const {
+    float margin = 1e9f;
+    float walked = 0.0f, waited = 0.0f;
+    if (hiddenAfter) *hiddenAfter = 1e9f;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const float leg = Flat(points[i - 1], points[i]);
+      const int steps = std::max(1, static_cast<int>(leg / kMarginStep));
+      for (int s = 1; s <= steps; ++s) {
+        const float u = static_cast<float>(s) / static_cast<float>(steps);
+        const glm::vec3 p = points[i - 1] + (points[i] - points[i - 1]) * u;
+        const float mine = (walked + leg * u) / kPlayerSpeed + waited;
+        if (from && hiddenAfter && *hiddenAfter > 1e8f && !LineOfSight(*from, p)) *hiddenAfter = mine;
+        for (const Known& k : known_) {
+          if (!k.monster || !k.monster->gameObject()->activeInHierarchy() || Now() - k.at > kForecast)
+            continue;
+          // A Blue walking by may turn hunter at any moment; a Green is as slow as it looks.
+          const float pace = k.kind == Known::Kind::Blue ? kBlueRunSpeed : k.Speed();
+          const float theirs = std::max(0.0f, Flat(Expected(k), p) - kCatchReach) / pace;
+          margin = std::min(margin, theirs - mine);
+        }
+      }
+      walked += leg;
+      waited += i < waits.size() ? waits[i] : 0.0f;
+    }
+    return margin;
+  }
+
+  /// The door points of the floor route to `c`, as a polyline from `me`, with the wait at each.
+  void RoutePolyline(const glm::vec3& me, const glm::vec3& c, std::vector<glm::vec3>& points,
+                     std::vector<float>& waits) const {
+    points.assign(1, me);
+    waits.assign(1, 0.0f);
+    int at = graph_.FloorAt(me);
+    for (const auto& step : route_) {
+      glm::vec3 door(0.0f);
+      float wait = 0.0f;
+      if (step.first == FloorGraph::kJoint) {
+        graph_.Joint(at, step.second, door);
+      } else {
+        door = map_.doors[step.first].position;
+        const Door* d = graph_.doors[step.first];
+        wait = d && d->isOpen ? 0.0f : Door::kOpenDuration + kDoorWaitExtra;
+      }
+      at = step.second;
+      points.push_back(door);
+      waits.push_back(wait);
+    }
+    points.push_back(c);
+    waits.push_back(0.0f);
+  }
+
+  /// Walks away from `threat` to a marker of the rooms in play: the one reached with most time to
+  /// spare ahead of every monster perceived lately, out of the threat's sight, and with ways on from
+  /// there (a dead end is where a chase ends badly). The choice holds for a while so the flight
+  /// does not dither, and is made afresh on the way, before the marker is reached.
+  void Flee(const glm::vec3& me, const Known& threat, PlayerInputState* input) {
+    if (!fleeing_ || Now() >= nextFlee_ || Flat(me, fleeTarget_) < kFleeArrive) {
+      const bool wasFleeing = fleeing_;
+      if (!wasFleeing) lastFleeStart_ = Now();
+      const glm::vec3 previous = fleeTarget_;
       nextFlee_ = Now() + kFleeCommit;
-      glm::vec3 back = threat - me;
+      const glm::vec3 from = Expected(threat);
+      glm::vec3 back = from - me;
       back.y = 0.0f;
       back = glm::length(back) > 1e-3f ? glm::normalize(back) : glm::vec3(1, 0, 0);
       const MapController* map = MapController::Existing();
       float best = -1e9f;
       bool found = false;
+      // The way the body runs now: turning back across a hunter's path is what gets it caught.
+      glm::vec3 heading = wasFleeing ? previous - me : -back;
+      heading.y = 0.0f;
+      heading = glm::length(heading) > 1e-3f ? glm::normalize(heading) : -back;
+      auto weigh = [&](const glm::vec3& c, int cf) {
+        glm::vec3 leg = fleePoints_[1] - me;
+        leg.y = 0.0f;
+        if (glm::length(leg) < 0.5f) return;
+        leg = glm::normalize(leg);
+        float hiddenAfter = 1e9f;
+        const float margin = Margin(fleePoints_, fleeWaits_, &from, &hiddenAfter);
+        float length = 0.0f;
+        for (size_t i = 1; i < fleePoints_.size(); ++i) length += Flat(fleePoints_[i - 1], fleePoints_[i]);
+        // A way on which something gets there first is taken only when every way is such.
+        float score = margin < kMarginNeeded ? kUnsafeFlight + margin * kMarginWeight
+                                             : std::min(margin, kMarginCap) * kMarginWeight +
+                                                   std::min(Flat(c, from), 25.0f) - 0.2f * length;
+        // The way already taken is kept unless another is clearly better.
+        if (wasFleeing && Flat(c, previous) < 0.5f) score += kFleeKeepBonus;
+        if (wasFleeing && glm::dot(leg, heading) < 0.0f) score -= kTurnBackCost;
+        // Straight back at it is no flight at all.
+        if (glm::dot(leg, back) > kAwayDot) score -= kTowardsCost;
+        // Out of the monster's sight is where a chase ends: the sooner the better.
+        if (hiddenAfter < 1e8f) score += kFleeHiddenBonus - kHiddenSooner * std::min(hiddenAfter, 5.0f);
+        // Ways on from there.
+        if (cf >= 0) score += kExitBonus * static_cast<float>(std::min<size_t>(graph_.edges[cf].size(), 3));
+        if (score > best) {
+          best = score;
+          fleeTarget_ = c;
+          found = true;
+        }
+      };
+      const int here = graph_.FloorAt(me);
       if (map) {
         for (const auto* list : {&map->CurrentMap.MonsterPoses, &map->CurrentMap.DropItemPoses}) {
           for (const glm::vec3& c : *list) {
-            if (Flat(c, me) < kFleeMin || Flat(c, me) > kFleeMax) continue;
-            if (!graph_.Route(graph_.FloorAt(me), graph_.FloorAt(c), route_)) continue;
-            glm::vec3 first = c;
-            if (!route_.empty()) {
-              if (route_.front().first == FloorGraph::kJoint)
-                graph_.Joint(graph_.FloorAt(me), route_.front().second, first);
-              else
-                first = map_.doors[route_.front().first].position;
-            }
-            glm::vec3 leg = first - me;
-            leg.y = 0.0f;
-            if (glm::length(leg) < 0.5f) continue;
-            if (glm::dot(glm::normalize(leg), back) > kAwayDot) continue;
-            float length = 0.0f;
-            if (!RouteLength(me, c, length)) continue;
-            // Doors cost a wait while they swing open, which a chase does not grant.
-            int doors = 0;
-            for (const auto& step : route_) doors += step.first == FloorGraph::kJoint ? 0 : 1;
-            // Close behind, there is no time to wait for a door at all.
-            if (doors > 0 && Flat(me, threat) < kNoDoorFlight) continue;
-            float score = Flat(c, threat) - 0.3f * length - kFleeDoorCost * static_cast<float>(doors);
-            // Out of the monster's sight is where a chase ends.
-            if (!LineOfSight(threat, c)) score += kFleeHiddenBonus;
-            if (score > best) {
-              best = score;
-              fleeTarget_ = c;
-              found = true;
-            }
+            const float far = Flat(c, me);
+            if (far < kFleeMin || far > kFleeMax) continue;
+            const int cf = graph_.FloorAt(c);
+            if (!graph_.Route(here, cf, route_)) continue;
+            RoutePolyline(me, c, fleePoints_, fleeWaits_);
+            weigh(c, cf);
           }
+        }
+      }
+      // Straight runs across the floor the body stands on, as far as the mesh lets it go.
+      if (navMesh_) {
+        for (int i = 0; i < kFleeDirections; ++i) {
+          const float a = static_cast<float>(i) * glm::two_pi<float>() / static_cast<float>(kFleeDirections);
+          engine::NavRaycastHit hit;
+          navMesh_->Raycast(me, me + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * kFleeRun, hit);
+          glm::vec3 end = hit.position;
+          // Short of the wall it ran into, so the body does not scrape along it.
+          const glm::vec3 run = end - me;
+          const float len = Flat(end, me);
+          if (len < kFleeMinRun) continue;
+          end = me + run * ((len - 0.5f) / len);
+          fleePoints_.assign({me, end});
+          fleeWaits_.assign({0.0f, 0.0f});
+          weigh(end, graph_.FloorAt(end));
         }
       }
       if (!found) {
@@ -875,7 +1210,10 @@ class LevelBot {
           fleeTarget_ = hit.position;
         }
       }
-      if (!Plan(me, fleeTarget_)) path_.clear();
+      fleeing_ = true;
+      if (!wasFleeing || Flat(previous, fleeTarget_) > 0.5f || path_.empty()) {
+        if (!Plan(me, fleeTarget_)) path_.clear();
+      }
       goalId_ = nullptr;
     }
     if (path_.empty()) {
@@ -935,7 +1273,7 @@ class LevelBot {
     bool greenWait = false;
     auto consider = [&](const void* candidate, const glm::vec3& p, float weight = 1.0f) {
       // A goal a Green sits on waits until it has crept on (it catches in the box as well).
-      if (GreenNear(gm, p)) {
+      if (GreenNear(p)) {
         greenWait = true;
         return;
       }
@@ -1013,10 +1351,10 @@ class LevelBot {
       else
         door = map_.doors[step.first].position;
       atFloor = step.second;
-      length += Flat(at, door);
+      length += Flat(at, door) + Danger(door);
       at = door;
     }
-    length += Flat(at, p);
+    length += Flat(at, p) + Danger(p);
     return true;
   }
 
@@ -1249,11 +1587,12 @@ class LevelBot {
   /// A booster still on the map while a rewarded ad is ready.
   bool BoosterWorthTaking(BoosterInGame* b) const {
     if (!b || !b->gameObject()->activeInHierarchy()) return false;
-    // The ad plays while the monsters move: none may be anywhere near.
+    // The ad plays while the monsters move: none met lately may be anywhere near.
     if (GameManager* gm = GameManager::Existing()) {
       const glm::vec3 at = b->transform()->position();
-      for (const Monster* m : gm->listMonters) {
-        if (m && m->gameObject()->activeInHierarchy() && Flat(at, m->position()) < kBoosterMonsterGap)
+      for (const Known& k : known_) {
+        if (k.monster && k.monster->gameObject()->activeInHierarchy() && Now() - k.at < kMemory &&
+            Flat(at, Expected(k)) < kBoosterMonsterGap)
           return false;
       }
       if (!gm->listMonters.empty() && Flat(at, player_->transform()->position()) > kBoosterMonsterGap)
@@ -1415,8 +1754,15 @@ class LevelBot {
   std::vector<engine::Weak<Monster>> monsters_;
   std::vector<const Monster*> met_;
   int delivered_ = 0, catches_ = 0;
+  int reportedCatches_ = 0;
+  std::array<glm::vec3, 60> trail_{};  ///< the body's last two seconds (debug report)
+  size_t trailAt_ = 0;
+  float lastFleeStart_ = 0.0f;
   std::string broken_;
   bool fleeing_ = false;
+  std::vector<Known> known_;
+  std::vector<glm::vec3> fleePoints_;
+  std::vector<float> fleeWaits_;
   float lastFlee_ = -100.0f;
   const Monster* lastThreat_ = nullptr;
   float nextFlee_ = 0.0f;
