@@ -98,15 +98,13 @@ constexpr float kEscapeSeconds = 3.0f;
 constexpr float kSightOfMonsters = 14.0f;
 // Steps are heard this far, through doors and round corners.
 constexpr float kHearing = 8.0f;
-// A chasing Blue or Orange is run from within this range; any monster this close is stepped away
-// from; a Green (slow, blind) only when this close.
-constexpr float kChaseFleeRange = 9.0f;
+// Any monster this close is stepped away from; a Green (slow, blind) only when this close.
 constexpr float kCloseRange = 3.0f;
 constexpr float kGreenRange = 3.0f;
 // Goals this close to a Green are left for later.
 constexpr float kGreenGoalClearance = 4.0f;
-// An unaware Blue (or an Orange that halts for a hider) this close sends the bot into the box,
-// where it stays until none has been in sight for this long.
+// In the box, an unaware Blue this close keeps the bot in it; a running Orange seen this close is
+// run from.
 constexpr float kHideRange = 12.0f;
 // The box is left only with no hunter within this range, nor one in range turned towards the body
 // (the cosine of its angle off the hunter's facing above this: within about 70 degrees).
@@ -121,11 +119,8 @@ constexpr float kFleeMin = 6.0f;
 constexpr float kFleeMax = 30.0f;
 constexpr float kFleeCommit = 0.6f;
 constexpr float kFleeHiddenBonus = 15.0f;
-constexpr float kNoHideAfterFlight = 2.0f;
-// The box takes 1.5 s to pull on, seen and standing: started only with no Blue in sight nearer
-// than this (it walks 3 m meanwhile, and sees 8 m), nor one heard nearer than this.
-constexpr float kBoxSeenClearance = 11.0f;
-constexpr float kBoxHeardClearance = 7.0f;
+// An unaware Blue in sight this near, turned this way or coming, is walked away from.
+constexpr float kAvoidSeen = 12.0f;
 // Paces (m/s): the body, a Blue walking and running, an Orange, a Green.
 constexpr float kPlayerSpeed = 4.0f;
 constexpr float kBlueWalkSpeed = 2.0f, kBlueRunSpeed = 3.0f, kOrangeSpeed = 3.5f, kGreenSpeed = 0.3f;
@@ -160,6 +155,8 @@ constexpr float kLookAhead = 6.0f;
 constexpr float kDoorWaitExtra = 0.2f;
 constexpr float kTowardsCost = 15.0f;
 constexpr float kExitBonus = 2.0f;
+// A goal without headway for this long is put aside for this long.
+constexpr float kGoalPatience = 25.0f, kShelfSeconds = 45.0f;
 // A flight picks its next marker this close to the one it heads for.
 constexpr float kFleeArrive = 3.0f;
 // A start in the box is given up this long after the start when no Blue came.
@@ -892,23 +889,6 @@ class LevelBot {
     }
   }
 
-  /// Pulling the box on takes a second and a half in which the body is seen and cannot move: only
-  /// worth starting when no Blue could come into sight of the body before it is on, and nothing
-  /// that the box does not stop is near.
-  bool SafeToBox(const glm::vec3& me) const {
-    for (const Known& k : known_) {
-      if (!k.Now(Now())) continue;
-      const float d = Flat(me, k.position);
-      if (k.kind != Known::Kind::Blue) {
-        if (d < kHideRange) return false;
-        continue;
-      }
-      if (k.Hunting()) return false;
-      if (k.seen ? d < kBoxSeenClearance : d < kBoxHeardClearance) return false;
-    }
-    return true;
-  }
-
   /// Hides from an unaware Blue, runs from a hunter, keeps clear of a Green or an Orange.
   /// True when it wrote this frame's input.
   bool Evade(GameManager* gm, const glm::vec3& me, PlayerInputState* input) {
@@ -917,7 +897,6 @@ class LevelBot {
     trail_[trailAt_] = me;
     CartonBox* box = CartonBox::Existing();
     const bool hidden = box && box->isBox;  // on (or coming off: still hidden until it is off)
-    const bool boxing = box && box->isDoAnim && !box->isBox;  // going on: seen, and stuck
     const bool hasBox = box && level_ >= 4;
     const Known* flee = nullptr;
     const Known* hideFrom = nullptr;
@@ -926,37 +905,37 @@ class LevelBot {
     for (const Known& k : known_) {
       if (!k.Now(Now())) continue;
       const float d = Flat(me, k.position);
-      if (debug_ && d < 8.0f) {
+      if (debug_ && (d < 8.0f || k.Hunting())) {
         std::printf(
-            "  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu %s at %.1f %.1f (%.1f m) state %d sees %d "
+            "  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu %s at %.1f %.1f (%.1f m) v %.1f %.1f "
+            "state %d sees %d "
             "box %d "
             "anim %d\n",
             static_cast<double>(Now()), static_cast<double>(me.x), static_cast<double>(me.z), fleeing_,
             static_cast<double>(fleeTarget_.x), static_cast<double>(fleeTarget_.z), pathIndex_, path_.size(),
             ToString(k.monster->_TYPE), static_cast<double>(k.position.x), static_cast<double>(k.position.z),
-            static_cast<double>(d), static_cast<int>(k.state), k.seen, box && box->isBox,
-            box && box->isDoAnim);
+            static_cast<double>(d), static_cast<double>(k.velocity.x), static_cast<double>(k.velocity.z),
+            static_cast<int>(k.state), k.seen, box && box->isBox, box && box->isDoAnim);
       }
       bool danger = false, hide = false;
       switch (k.kind) {
         case Known::Kind::Blue:
           if (k.Hunting()) {
             // A hunter: outrun it and break its sight round a corner (the box does not stop it).
-            danger = d < (k.seen ? kSightOfMonsters : kHearing);
+            // One running elsewhere (or on the spot, behind bars) is only given a wide berth.
+            danger = d < kHearing || (k.seen && d < kSightOfMonsters && Approaching(k, me));
           } else if (hidden) {
             hide = d < kHideRange;  // in the box an unaware Blue neither sees nor catches the body
           } else if (k.seen) {
-            // In its view it would see the body before the box is on: out of its view instead.
+            // Pulling the box on takes a second and a half in which the body is seen and cannot
+            // move: away from a Blue turned this way or coming, and out of the way it looks.
             const bool coming = InViewOf(k, me) || Approaching(k, me);
             const bool entering = WalkEntersView(k, me);
-            danger = d < kCloseRange + 1.0f || (d < kBoxSeenClearance && coming) || entering;
+            danger = d < kCloseRange + 1.0f || (d < kAvoidSeen && coming) || entering;
             if (entering) intoView = &k;
-            hide = !danger && hasBox && d < kHideRange && coming;
           } else {
-            // Heard behind a door or a corner: into the box while it is far enough to come through
-            // only once the box is on; nearer, away from it.
-            hide = hasBox && d >= kBoxHeardClearance;
-            danger = !hide && d < kBoxHeardClearance;
+            // Heard behind a door or a corner: it may come through before the box is on.
+            danger = true;
           }
           break;
         case Known::Kind::Orange:
@@ -993,6 +972,18 @@ class LevelBot {
           return false;
         }
       }
+      // Cornered by a Blue that has not seen the body: no way away has time to spare, so into the
+      // box while it is not looking this way (it walks past a box it has not seen).
+      if (fleeUnsafe_ && fleeing_ && flee->kind == Known::Kind::Blue && !flee->Hunting() && hasBox && box &&
+          !box->isDoAnim && fleeDist > kCloseRange + 1.0f && !(flee->seen && InViewOf(*flee, me))) {
+        Say(std::string("cornered; hiding from ") + ToString(flee->monster->_TYPE));
+        hiding_ = true;
+        fleeing_ = false;
+        path_.clear();
+        input->MoveInput(glm::vec2(0.0f));
+        PressBox();
+        return true;
+      }
       if (flee->monster != lastThreat_) {
         Say(std::string("running from ") + ToString(flee->monster->_TYPE) + " " +
             std::to_string(static_cast<int>(fleeDist)) + " m away");
@@ -1007,12 +998,6 @@ class LevelBot {
       // The flight is over: a fresh plan towards the goal.
       fleeing_ = false;
       path_.clear();
-    }
-    if (hideFrom && !hiding_ && !hidden && !boxing &&
-        (!SafeToBox(me) || Now() - lastFlee_ < kNoHideAfterFlight)) {
-      // Too near to get into the box unseen: keep walking away from it instead.
-      Flee(me, *hideFrom, input);
-      return true;
     }
     if (hideFrom) {
       if (!hiding_) Say(std::string("hiding from ") + ToString(hideFrom->monster->_TYPE));
@@ -1201,6 +1186,7 @@ class LevelBot {
           weigh(end, graph_.FloorAt(end));
         }
       }
+      fleeUnsafe_ = !found || best < kUnsafeFlight * 0.5f;
       if (!found) {
         // Straight away along the floor, as far as the mesh goes.
         fleeTarget_ = me - back * kFleeStep;
@@ -1237,6 +1223,24 @@ class LevelBot {
       id = door;
       return true;
     }
+    // A goal held this long with nothing picked up, delivered or solved meanwhile is put aside for
+    // a while (something about it is not as it looks: taken by another goal's trip, out of reach).
+    int progress = static_cast<int>(player_->DropList.size());
+    for (const DropItem* item : gm->listDropItems) progress += item && item->isPickable ? 1000 : 0;
+    for (const Tablet* t : terminals_) progress += t && t->isCompleted ? 100000 : 0;
+    if (goalId_ != heldGoal_ || progress != heldProgress_) {
+      heldGoal_ = goalId_;
+      heldProgress_ = progress;
+      heldSince_ = Now();
+    } else if (goalId_ && goalId_ != &idle_ && Now() - heldSince_ > kGoalPatience) {
+      Say("no headway on this goal; leaving it for a while");
+      shelved_.emplace_back(goalId_, Now() + kShelfSeconds);
+      goalId_ = heldGoal_ = nullptr;
+    }
+    std::erase_if(shelved_, [this](const auto& e) { return e.second < Now(); });
+    auto shelved = [this](const void* g) {
+      return std::any_of(shelved_.begin(), shelved_.end(), [g](const auto& e) { return e.first == g; });
+    };
     // A goal chosen earlier holds while it is still worth walking to: picking the nearest goal
     // afresh each time flips between two goals whose routes leave in opposite directions.
     for (Container_Parent* c : gm->ListContainers) {
@@ -1272,6 +1276,7 @@ class LevelBot {
     bool blocked = false;
     bool greenWait = false;
     auto consider = [&](const void* candidate, const glm::vec3& p, float weight = 1.0f) {
+      if (shelved(candidate)) return;
       // A goal a Green sits on waits until it has crept on (it catches in the box as well).
       if (GreenNear(p)) {
         greenWait = true;
@@ -1305,6 +1310,13 @@ class LevelBot {
       if (BoosterWorthTaking(b)) consider(b, b->transform()->position(), kBoosterDetour);
     }
     if (id) return true;
+    if (!shelved_.empty()) {
+      // Only what was put aside is left: try it again.
+      shelved_.clear();
+      id = &idle_;
+      goal = me;
+      return true;
+    }
     if (LockOpening()) {
       // A solved lock is still sliding or lighting up: wait where we stand.
       id = &idle_;
@@ -1761,6 +1773,12 @@ class LevelBot {
   std::string broken_;
   bool fleeing_ = false;
   std::vector<Known> known_;
+  bool fleeUnsafe_ = false;
+  const void* heldGoal_ = nullptr;
+  int heldProgress_ = 0;
+  float heldSince_ = 0.0f;
+  std::vector<std::pair<const void*, float>>
+      shelved_;  ///< goals put aside, until when  ///< the last flight chosen had no way with time to spare
   std::vector<glm::vec3> fleePoints_;
   std::vector<float> fleeWaits_;
   float lastFlee_ = -100.0f;
