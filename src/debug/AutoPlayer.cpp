@@ -155,6 +155,8 @@ constexpr float kLookAhead = 6.0f;
 constexpr float kDoorWaitExtra = 0.2f;
 constexpr float kTowardsCost = 15.0f;
 constexpr float kExitBonus = 2.0f;
+// While a flame line is laid, doors and goals this near its circuit cost this much more.
+constexpr float kLineReach = 4.0f, kLineDanger = 40.0f;
 // A goal without headway for this long is put aside for this long.
 constexpr float kGoalPatience = 25.0f, kShelfSeconds = 45.0f;
 // A flight picks its next marker this close to the one it heads for.
@@ -848,6 +850,8 @@ class LevelBot {
   /// to the doors a route passes and the goals it weighs.
   float Danger(const glm::vec3& p) const {
     float danger = 0.0f;
+    // While the line is laid, its circuit is the Orange's road (it sees far along it).
+    if (lineShown_ && FromCircuit(p) < kLineReach) danger += kLineDanger;
     for (const Known& k : known_) {
       if (!k.monster || !k.monster->gameObject()->activeInHierarchy() || Now() - k.at > kMemory) continue;
       const float d = Flat(Expected(k), p);
@@ -861,6 +865,34 @@ class LevelBot {
       if (d < reach) danger += (k.Hunting() ? kHunterDanger : kWalkerDanger) * (1.0f - d / reach) * fade;
     }
     return danger;
+  }
+
+  /// A flame (or spectrum) line is laid: an Orange runs, or soon will, along the circuit it marks.
+  /// Looked up once a second at most: a scene scan per frame is dear.
+  bool LineShown() {
+    if (!flame_ && Now() >= nextFlameLook_) {
+      nextFlameLook_ = Now() + 1.0f;
+      flame_ = eng().scene().FindObjectOfType<Flame_Line>(true);
+    }
+    const Flame_Line* line = flame_.get();
+    return line && line->gameObject()->activeInHierarchy();
+  }
+
+  /// How near `p` lies to the Orange's circuit, which the laid line shows.
+  float FromCircuit(const glm::vec3& p) const {
+    const MapController* map = MapController::Existing();
+    if (!map || map->OrangeCircuit.size() < 2) return 1e9f;
+    float best = 1e9f;
+    const glm::vec2 q(p.x, p.z);
+    for (size_t i = 1; i < map->OrangeCircuit.size(); ++i) {
+      const glm::vec2 a(map->OrangeCircuit[i - 1].x, map->OrangeCircuit[i - 1].z);
+      const glm::vec2 b(map->OrangeCircuit[i].x, map->OrangeCircuit[i].z);
+      const glm::vec2 ab = b - a;
+      const float len2 = glm::dot(ab, ab);
+      const float u = len2 > 1e-6f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      best = std::min(best, glm::length(q - (a + ab * u)));
+    }
+    return best;
   }
 
   /// A Green was perceived this close to `p` (it creeps; where it was is where it is).
@@ -893,6 +925,7 @@ class LevelBot {
   /// True when it wrote this frame's input.
   bool Evade(GameManager* gm, const glm::vec3& me, PlayerInputState* input) {
     Perceive(gm, me);
+    lineShown_ = LineShown();
     trailAt_ = (trailAt_ + 1) % trail_.size();
     trail_[trailAt_] = me;
     CartonBox* box = CartonBox::Existing();
@@ -1774,6 +1807,9 @@ class LevelBot {
   bool fleeing_ = false;
   std::vector<Known> known_;
   bool fleeUnsafe_ = false;
+  engine::Weak<Flame_Line> flame_;
+  float nextFlameLook_ = 0.0f;
+  bool lineShown_ = false;
   const void* heldGoal_ = nullptr;
   int heldProgress_ = 0;
   float heldSince_ = 0.0f;
