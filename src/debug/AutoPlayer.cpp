@@ -146,8 +146,10 @@ constexpr float kHiddenSooner = 4.0f;
 // Straight flights: this many directions, this far at most, this far at least; turning back
 // against the way the flight runs costs this much.
 constexpr int kFleeDirections = 16;
-constexpr float kFleeRun = 10.0f, kFleeMinRun = 3.0f;
+constexpr float kFleeRun = 10.0f, kFleeMinRun = 5.0f;
 constexpr float kTurnBackCost = 12.0f;
+// This many of the best flights are weighed again along the walk itself.
+constexpr size_t kShortlist = 6;
 // An unaware Blue's view as the bot keeps out of it: its sight and a little more, its cone widened
 // (the cosine of the half angle), the walk looked along this far.
 constexpr float kViewReach = 10.0f, kViewCos = 0.7f;
@@ -1183,12 +1185,9 @@ class LevelBot {
         if (hiddenAfter < 1e8f) score += kFleeHiddenBonus - kHiddenSooner * std::min(hiddenAfter, 5.0f);
         // Ways on from there.
         if (cf >= 0) score += kExitBonus * static_cast<float>(std::min<size_t>(graph_.edges[cf].size(), 3));
-        if (score > best) {
-          best = score;
-          fleeTarget_ = c;
-          found = true;
-        }
+        shortlist_.push_back({score, c, cf});
       };
+      shortlist_.clear();
       const int here = graph_.FloorAt(me);
       if (map) {
         for (const auto* list : {&map->CurrentMap.MonsterPoses, &map->CurrentMap.DropItemPoses}) {
@@ -1219,6 +1218,30 @@ class LevelBot {
           weigh(end, graph_.FloorAt(end));
         }
       }
+      // The best few weighed again along the walk the body would really take (door points and
+      // the navmesh corners between), which can leave a room another way than its doors suggest.
+      std::sort(shortlist_.begin(), shortlist_.end(),
+                [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+      if (shortlist_.size() > kShortlist) shortlist_.resize(kShortlist);
+      for (const Candidate& c : shortlist_) {
+        if (!Plan(me, c.at)) continue;
+        fleePoints_.assign(1, me);
+        fleeWaits_.assign(1, 0.0f);
+        for (const Waypoint& w : path_) {
+          fleePoints_.push_back(w.position);
+          fleeWaits_.push_back(w.door && !w.door->isOpen ? Door::kOpenDuration + kDoorWaitExtra : 0.0f);
+        }
+        const size_t before = shortlist_.size();
+        weigh(c.at, c.floor);
+        if (shortlist_.size() == before) continue;
+        const float score = shortlist_.back().score;
+        shortlist_.pop_back();
+        if (score > best) {
+          best = score;
+          fleeTarget_ = c.at;
+          found = true;
+        }
+      }
       fleeUnsafe_ = !found || best < kUnsafeFlight * 0.5f;
       if (!found) {
         // Straight away along the floor, as far as the mesh goes.
@@ -1230,9 +1253,7 @@ class LevelBot {
         }
       }
       fleeing_ = true;
-      if (!wasFleeing || Flat(previous, fleeTarget_) > 0.5f || path_.empty()) {
-        if (!Plan(me, fleeTarget_)) path_.clear();
-      }
+      if (!Plan(me, fleeTarget_)) path_.clear();
       goalId_ = nullptr;
     }
     if (path_.empty()) {
@@ -1816,6 +1837,12 @@ class LevelBot {
   std::vector<std::pair<const void*, float>>
       shelved_;  ///< goals put aside, until when  ///< the last flight chosen had no way with time to spare
   std::vector<glm::vec3> fleePoints_;
+  struct Candidate {
+    float score = 0.0f;
+    glm::vec3 at{0.0f};
+    int floor = -1;
+  };
+  std::vector<Candidate> shortlist_;
   std::vector<float> fleeWaits_;
   float lastFlee_ = -100.0f;
   const Monster* lastThreat_ = nullptr;
