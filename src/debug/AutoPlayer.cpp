@@ -119,6 +119,8 @@ constexpr float kFleeMin = 6.0f;
 constexpr float kFleeMax = 30.0f;
 constexpr float kFleeCommit = 0.6f;
 constexpr float kFleeHiddenBonus = 15.0f;
+// A Blue standing still this long is taken to be shut in.
+constexpr float kParked = 12.0f;
 // An unaware Blue in sight this near, turned this way or coming, is walked away from.
 constexpr float kAvoidSeen = 12.0f;
 // Paces (m/s): the body, a Blue walking and running, an Orange, a Green.
@@ -707,6 +709,7 @@ class LevelBot {
     bool seen = false;   ///< in sight this frame
     bool heard = false;  ///< heard this frame
     MONSTER_STATE state = MONSTER_STATE::IDLE;
+    float stillSince = 1e9f;  ///< when it was last seen standing still after moving (1e9: moving)
     enum class Kind { Blue, Orange, Green } kind = Kind::Blue;
 
     bool Now(float now) const { return now - at < 0.25f; }
@@ -786,9 +789,14 @@ class LevelBot {
       } else if (dt >= 0.5f) {
         k.velocity = glm::vec3(0.0f);
       }
+      const bool moved = Flat(p, k.position) > 0.02f;
       k.position = p;
       k.at = Now();
       k.state = m->CURRENT_STATE();
+      if (moved || k.Hunting())
+        k.stillSince = 1e9f;
+      else if (k.stillSince > 1e8f)
+        k.stillSince = Now();
       if (k.seen) {
         const glm::vec3 f = m->transform()->forward();
         const glm::vec3 flat(f.x, 0.0f, f.z);
@@ -966,7 +974,10 @@ class LevelBot {
             // move: away from a Blue turned this way or coming, and out of the way it looks.
             const bool coming = InViewOf(k, me) || Approaching(k, me);
             const bool entering = WalkEntersView(k, me);
-            danger = d < kCloseRange + 1.0f || (d < kAvoidSeen && coming) || entering;
+
+            // One that has stood on the same spot for long (behind bars) is walked past.
+            const bool parked = Now() - k.stillSince > kParked;
+            danger = !parked && (d < kCloseRange + 1.0f || (d < kAvoidSeen && coming) || entering);
             if (entering) intoView = &k;
           } else {
             // Heard behind a door or a corner: it may come through before the box is on.
