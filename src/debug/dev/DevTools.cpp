@@ -143,6 +143,10 @@ class DevTools final : public game::WindowedExtra {
       const engine::RenderStats& st = render->renderer().stats();
       ImGui::Text("draw calls %d   triangles %d", st.drawCalls, st.triangles);
       ImGui::Text("meshes %d (+%d culled)   lines %d", st.meshesDrawn, st.meshesCulled, st.lineStrips);
+      ImGui::Text("rooms seen %d of %d   %d renderers behind walls", render->visibleCells(),
+                  render->cells().cellCount(), render->meshesCulledByCells());
+      ImGui::Text("3D view %dx%d (scale %.2f)", st.sceneWidth, st.sceneHeight,
+                  static_cast<double>(render->renderer().sceneScale()));
       ImGui::Text("render CPU %.2f ms", static_cast<double>(st.cpuMilliseconds));
     }
     if (const ObjectPooling* pool = ObjectPooling::Existing()) {
