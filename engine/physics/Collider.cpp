@@ -116,6 +116,7 @@ ShapeParts physics_detail::BuildShape(const Collider& collider, ColliderState& s
 // --- Collider -------------------------------------------------------------------------------
 
 Collider::Collider(ShapeKind kind) : kind_(kind), impl_(std::make_unique<ColliderState>()) {
+  impl_->owner = this;
   impl_->id = g_nextColliderId++;
   impl_->object.setUserIndex(kTagCollider);
   impl_->object.setUserPointer(this);

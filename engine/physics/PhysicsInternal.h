@@ -11,6 +11,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 
@@ -68,8 +69,17 @@ struct ShapeParts {
   std::unique_ptr<btCollisionShape> shape;
 };
 
-struct ColliderState {
+/// Listens to its collider's Transform while registered, so the world's sync visits only the
+/// colliders whose Transform (or an ancestor) changed.
+struct ColliderState final : TransformListener {
+  void OnTransformChanged() override;
+
+  Collider* owner = nullptr;
   uint32_t id = 0;
+  /// Increases with each registration, so sorting by it gives the order of the world's list.
+  uint64_t registration = 0;
+  /// In the world's list of colliders to sync.
+  bool queued = false;
   /// Set while registered.
   PhysicsWorld* world = nullptr;
   /// The Rigidbody that moves this collider (registered on the same object), or null.
@@ -133,6 +143,11 @@ struct WorldState {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  /// Registered colliders whose Transform changed since their last sync, and the sync's scratch.
+  std::vector<Collider*> moved;
+  std::vector<Collider*> syncing;
+  uint64_t registrations = 0;
 
   std::vector<TriggerPair> pairs;    // overlapping now, sorted by key
   std::vector<TriggerPair> current;  // scratch for the pass

@@ -318,6 +318,7 @@ PhysicsWorld::~PhysicsWorld() {
   worlds.erase(it);
   engine_.RemoveSystem(this);
   for (Collider* c : colliders_) {
+    StopFollowing(c);
     ColliderState& s = *c->impl_;
     if (s.inBulletWorld) impl_->world.removeCollisionObject(&s.object);
     s.inBulletWorld = false;
@@ -390,6 +391,8 @@ void PhysicsWorld::Register(Collider* c) {
   if (s.world) return;
   s.world = this;
   colliders_.push_back(c);
+  s.registration = ++impl_->registrations;
+  c->transform()->AddListener(&s);
   s.body = BodyFor(c);
   if (s.body) s.body->impl_->attached.push_back(c);
   s.placedFrom = glm::mat4(0.0f);
@@ -403,6 +406,7 @@ void PhysicsWorld::Unregister(Collider* c) {
   if (s.inBulletWorld) impl_->world.removeCollisionObject(&s.object);
   s.inBulletWorld = false;
   std::erase(colliders_, c);
+  StopFollowing(c);
   ForgetPairs(s.id);
   s.world = nullptr;
   Rigidbody* body = s.body;
@@ -466,6 +470,19 @@ void PhysicsWorld::SyncCollider(Collider* c, bool force) {
   if (s.inBulletWorld) impl_->world.updateSingleAabb(&s.object);
   // A child collider that moved within its body changes the body's shape.
   if (s.body && LocalChain(t, s.body->transform()) != s.bodyLocal) RefreshBody(s.body);
+}
+
+void ColliderState::OnTransformChanged() {
+  if (!world || queued) return;
+  queued = true;
+  world->impl_->moved.push_back(owner);
+}
+
+void PhysicsWorld::StopFollowing(Collider* c) {
+  ColliderState& s = *c->impl_;
+  c->transform()->RemoveListener(&s);
+  if (s.queued) std::erase(impl_->moved, c);
+  s.queued = false;
 }
 
 void PhysicsWorld::ForgetPairs(uint32_t id) {
@@ -613,8 +630,20 @@ void PhysicsWorld::Tick(Stage stage) {
 
 void PhysicsWorld::SyncTransforms() {
   for (Rigidbody* b : bodies_) SyncBody(b);
-  // Index loop: a shape rebuild never changes the list, but stay safe against growth.
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i], false);
+  // Only colliders whose Transform changed can need a move: any other one's matrix has not been
+  // recomputed since it was placed. They go in the order of the collider list, as a visit of the
+  // whole list would take them (Bullet's trees depend on the order of updates).
+  WorldState& w = *impl_;
+  if (w.moved.empty()) return;
+  w.syncing.swap(w.moved);
+  std::sort(w.syncing.begin(), w.syncing.end(), [](const Collider* a, const Collider* b) {
+    return a->impl_->registration < b->impl_->registration;
+  });
+  for (Collider* c : w.syncing) {
+    c->impl_->queued = false;
+    SyncCollider(c, false);
+  }
+  w.syncing.clear();
 }
 
 void PhysicsWorld::Step(float deltaTime) {

@@ -15,7 +15,8 @@ namespace engine {
 
 namespace physics_detail {
 struct WorldState;
-}
+struct ColliderState;
+}  // namespace physics_detail
 
 /// One hit of a ray query.
 struct RaycastHit {
@@ -107,6 +108,7 @@ class PhysicsWorld : public System {
   friend class Collider;
   friend class Rigidbody;
   friend class CharacterMotor;
+  friend struct physics_detail::ColliderState;
 
   void Register(Collider* collider);
   void Unregister(Collider* collider);
@@ -118,6 +120,8 @@ class PhysicsWorld : public System {
   /// The registered Rigidbody nearest up the collider's hierarchy (its own object first), or null.
   Rigidbody* BodyFor(const Collider* collider) const;
   void SyncCollider(Collider* collider, bool force);
+  /// Stops listening to the collider's Transform and drops it from the list to sync.
+  void StopFollowing(Collider* collider);
   void SyncBody(Rigidbody* body);
   bool AnyBodyAwake() const;
   void DetectTriggers();

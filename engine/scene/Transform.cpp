@@ -16,7 +16,23 @@ void Transform::MarkDirty() {
   // Invariant: a dirty node has only dirty descendants, so an already dirty node stops here.
   if (dirty_) return;
   dirty_ = true;
+  for (TransformListener* l = listeners_; l; l = l->nextListener_) l->OnTransformChanged();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddListener(TransformListener* listener) {
+  listener->nextListener_ = listeners_;
+  listeners_ = listener;
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+  for (TransformListener** l = &listeners_; *l; l = &(*l)->nextListener_) {
+    if (*l == listener) {
+      *l = listener->nextListener_;
+      listener->nextListener_ = nullptr;
+      return;
+    }
+  }
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {

@@ -10,6 +10,27 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+/// Hears when a Transform's world matrix goes out of date (the Transform or an ancestor changed),
+/// so a system can follow the objects that moved instead of looking at every one each frame.
+/// A listener hears once per change from an up-to-date matrix: after a call it hears nothing more
+/// until someone reads the matrix (localToWorldMatrix, worldVersion, position...) and it changes
+/// again. Listeners remove themselves before their Transform goes.
+class TransformListener {
+ public:
+  virtual void OnTransformChanged() = 0;
+
+ protected:
+  TransformListener() = default;
+  ~TransformListener() = default;
+  TransformListener(const TransformListener&) = delete;
+  TransformListener& operator=(const TransformListener&) = delete;
+
+ private:
+  friend class Transform;
+  TransformListener* nextListener_ = nullptr;
+};
 
 /// Local values are relative to the parent; world values are derived (cached, recomputed
 /// after any change up the chain). Euler angles are degrees, read back in [0, 360).
@@ -40,6 +61,10 @@ class Transform {
   /// SetLocalPosition for the layout's own writes: the layout that writes is in step with the
   /// new position, so the LayoutGeneration stays.
   void SetLocalPositionFromLayout(const glm::vec3& p);
+
+  /// Listeners are told in the reverse order of adding; adding one twice is not allowed.
+  void AddListener(TransformListener* listener);
+  void RemoveListener(TransformListener* listener);
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -99,6 +124,7 @@ class Transform {
   mutable uint64_t worldVersion_ = 0;
   mutable bool dirty_ = true;
   LayoutWatch layoutWatch_ = LayoutWatch::None;
+  TransformListener* listeners_ = nullptr;
 };
 
 }  // namespace engine

@@ -132,6 +132,56 @@ TEST_F(QueryTest, QueriesSeeMovesAfterTheStepOrASync) {
   EXPECT_FALSE(physics.CheckSphere({0, 0, 20}, 0.1f));
 }
 
+TEST_F(QueryTest, SyncFollowsEveryWayATransformMoves) {
+  // The sync only visits colliders whose Transform reported a change; each case below must reach it.
+  GameObject* root = eng.scene().CreateGameObject("root");
+  GameObject* mid = eng.scene().CreateGameObject("mid");
+  mid->transform()->SetParent(root->transform(), false);
+  GameObject* leaf = Box("leaf", {0, 0, 0}, {1, 1, 1});
+  leaf->transform()->SetParent(mid->transform(), false);
+  GameObject* other = Box("other", {0, 0, -50}, {1, 1, 1});
+  auto at = [&](const glm::vec3& p) { return physics.CheckSphere(p, 0.1f); };
+  physics.SyncTransforms();
+  ASSERT_TRUE(at({0, 0, 0}));
+
+  root->transform()->SetPosition({10, 0, 0});  // a grandparent moves
+  physics.SyncTransforms();
+  EXPECT_TRUE(at({10, 0, 0}));
+  EXPECT_FALSE(at({0, 0, 0}));
+
+  mid->transform()->SetLocalPosition({0, 5, 0});
+  (void)leaf->transform()->position();  // someone reads the new pose before the sync
+  physics.SyncTransforms();
+  EXPECT_TRUE(at({10, 5, 0}));
+
+  (void)leaf->transform()->position();
+  root->transform()->SetPosition({20, 0, 0});  // moved again after a read, then twice more
+  root->transform()->SetPosition({30, 0, 0});
+  mid->transform()->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+  physics.SyncTransforms();
+  EXPECT_TRUE(at({30, 5, 0}));
+  EXPECT_FALSE(at({20, 5, 0}));
+
+  // Moved while disabled, re-enabled at the new place; a re-parent moves it too.
+  Collider* leafCollider = leaf->GetComponent<Collider>();
+  leafCollider->SetEnabled(false);
+  leaf->transform()->SetLocalPosition({0, 0, 3});
+  leafCollider->SetEnabled(true);
+  physics.SyncTransforms();
+  EXPECT_TRUE(at({30, 5, 3}));
+  leaf->transform()->SetParent(other->transform(), false);
+  physics.SyncTransforms();
+  EXPECT_TRUE(at({0, 0, -47}));
+  EXPECT_FALSE(at({30, 5, 3}));
+
+  // A collider destroyed with a move pending leaves the others in step.
+  other->transform()->SetPosition({0, 0, 50});
+  eng.scene().DestroyImmediate(leafCollider);
+  physics.SyncTransforms();
+  EXPECT_TRUE(at({0, 0, 50}));
+  EXPECT_FALSE(at({0, 0, 53}));
+}
+
 TEST_F(QueryTest, ShapesFollowScaleRotationAndCenter) {
   // A unit box scaled 4 x along x and turned 90 degrees about y: 4 m deep along z.
   GameObject* beam = Box("beam", {0, 0, 0}, {1, 1, 1});
