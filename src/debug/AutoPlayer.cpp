@@ -951,9 +951,7 @@ class LevelBot {
       if (debug_ && (d < 8.0f || k.Hunting())) {
         std::printf(
             "  %.1f me %.1f %.1f flee %d to %.1f %.1f path %zu/%zu %s at %.1f %.1f (%.1f m) v %.1f %.1f "
-            "state %d sees %d "
-            "box %d "
-            "anim %d\n",
+            "state %d sees %d box %d anim %d\n",
             static_cast<double>(Now()), static_cast<double>(me.x), static_cast<double>(me.z), fleeing_,
             static_cast<double>(fleeTarget_.x), static_cast<double>(fleeTarget_.z), pathIndex_, path_.size(),
             ToString(k.monster->_TYPE), static_cast<double>(k.position.x), static_cast<double>(k.position.z),
@@ -1838,15 +1836,14 @@ class LevelBot {
   std::string broken_;
   bool fleeing_ = false;
   std::vector<Known> known_;
-  bool fleeUnsafe_ = false;
+  bool fleeUnsafe_ = false;  ///< the last flight chosen had no way with time to spare
   engine::Weak<Flame_Line> flame_;
   float nextFlameLook_ = 0.0f;
   bool lineShown_ = false;
   const void* heldGoal_ = nullptr;
   int heldProgress_ = 0;
   float heldSince_ = 0.0f;
-  std::vector<std::pair<const void*, float>>
-      shelved_;  ///< goals put aside, until when  ///< the last flight chosen had no way with time to spare
+  std::vector<std::pair<const void*, float>> shelved_;  ///< goals put aside, until when
   std::vector<glm::vec3> fleePoints_;
   struct Candidate {
     float score = 0.0f;
