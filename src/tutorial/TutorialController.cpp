@@ -122,6 +122,12 @@ void TutorialController::OpenBoardStep(int step, bool circlePresses) {
     skipWasShown_ = boards->btnSkip->gameObject()->activeSelf();
     boards->btnSkip->gameObject()->SetActive(false);
   }
+  // The help pages would lie under the overlay's highlights (and Simon's replays the sequence
+  // under the walk-through): the walk-through is the help.
+  if (pfb_PanelPuzzllerGames* boards = Boards(); boards && boards->btnShowTut) {
+    helpWasShown_ = boards->btnShowTut->gameObject()->activeSelf();
+    boards->btnShowTut->gameObject()->SetActive(false);
+  }
   if (pfb_TutorialPanel* overlay = Overlay()) overlay->SetCircleReceivesPresses(circlePresses);
 }
 
@@ -137,6 +143,8 @@ void TutorialController::CloseBoardStep(bool resume) {
   if (resume && gm && gm->GAMESTATE() == GAME_STATE::DEFAULT) gm->GAMESTATE(heldFrom_);
   if (pfb_PanelPuzzllerGames* boards = Boards(); boards && boards->btnSkip)
     boards->btnSkip->gameObject()->SetActive(skipWasShown_);
+  if (pfb_PanelPuzzllerGames* boards = Boards(); boards && boards->btnShowTut)
+    boards->btnShowTut->gameObject()->SetActive(helpWasShown_);
   SetCircleHandler({});
   if (pfb_TutorialPanel* overlay = Overlay()) overlay->ActiveNormalPopup(false);
 }

@@ -89,5 +89,6 @@ class TutorialController : public MonoSingleton<TutorialController>, public ISta
   GAME_STATE heldFrom_ = GAME_STATE::RUNNING;
   std::vector<engine::Weak<Monster>> frozen_;
   bool skipWasShown_ = true;
+  bool helpWasShown_ = true;
   std::array<EventSubscription, 2> subscriptions_;
 };

@@ -120,6 +120,7 @@ struct Tutorials : ::testing::Test {
     EXPECT_EQ(tutorials()->boardStep(), 0);
     EXPECT_EQ(g.state(), GAME_STATE::RUNNING);
     EXPECT_TRUE(boards()->btnSkip->gameObject()->activeSelf());
+    EXPECT_TRUE(boards()->btnShowTut->gameObject()->activeSelf());
     EXPECT_FALSE(Shown(overlay()));
     EXPECT_EQ(overlay()->btnCircle->onClick.listenerCount(), 0);
     for (Monster* m : g.gm()->listMonters) {
@@ -248,6 +249,9 @@ TEST_F(Tutorials, TheSimonWalkThroughHighlightsThePadsInTurnAndItsCirclePressesT
   ASSERT_EQ(tutorials()->boardStep(), 7);
   EXPECT_EQ(g.state(), GAME_STATE::DEFAULT);
   EXPECT_FALSE(boards()->btnSkip->gameObject()->activeSelf());
+  // Help pages would open under the overlay's highlights (and replay the sequence): no help
+  // button while the walk-through shows the way.
+  EXPECT_FALSE(g.Visible("btnShowTut"));
   for (Monster* m : g.gm()->listMonters) EXPECT_FALSE(m->NavMeshAgentEnabled());
   g.Seconds(0.3f);
   // The grey circle round the board at 1.5 times its size, and the label on the board.
@@ -300,6 +304,7 @@ TEST_F(Tutorials, TheWireWalkThroughShowsTheDragAndAWrongDropOnlySnapsTheWireBac
   Enter(CageTerminal());
   ASSERT_EQ(tutorials()->boardStep(), 8);
   EXPECT_EQ(g.state(), GAME_STATE::DEFAULT);
+  EXPECT_FALSE(g.Visible("btnShowTut"));
   g.Seconds(0.2f);
   ASSERT_TRUE(Shown(overlay()->rectangleFocus));
   EXPECT_FALSE(Shown(overlay()->panel));
