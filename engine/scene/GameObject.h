@@ -103,6 +103,7 @@ class GameObject : public Object {
   Scene* scene_;
   std::string name_;
   uint64_t serial_ = 0;  // creation order in the scene (its name index keeps that order)
+  size_t slot_ = 0;      // index in the scene's object list (kept by the scene's compaction)
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;

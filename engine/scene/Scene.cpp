@@ -36,6 +36,7 @@ GameObject* Scene::CreateGameObject(const std::string& name) {
   objects_.push_back(std::make_unique<GameObject>(this, name));
   GameObject* go = objects_.back().get();
   go->serial_ = ++nextSerial_;
+  go->slot_ = objects_.size() - 1;
   byName_[name].push_back(go);  // the newest object: the end of its list
   return go;
 }
@@ -150,12 +151,7 @@ void Scene::DestroyNow(GameObject* go, bool subtreeDisabled) {
   }
   while (!go->components_.empty()) RemoveComponentNow(go, go->components_.back().get());
   Unindex(go, go->name());
-  for (auto& owned : objects_) {
-    if (owned.get() == go) {
-      owned.reset();
-      break;
-    }
-  }
+  deadObjects_.push_back(std::move(objects_[go->slot_]));
   needsCompact_ = true;
 }
 
@@ -166,28 +162,12 @@ void Scene::FlushDestroyed() {
     comps.swap(pendingComponentDestroy_);
     for (Component* c : comps) {
       // The component may have gone with its object already.
-      if (!c->destroyed_ && c->gameObject()) {
-        bool ownerLive = false;
-        for (auto& go : objects_) {
-          if (go.get() == c->gameObject()) {
-            ownerLive = true;
-            break;
-          }
-        }
-        if (ownerLive) RemoveComponentNow(c->gameObject(), c);
-      }
+      if (!c->destroyed_ && c->gameObject() && Owns(c->gameObject())) RemoveComponentNow(c->gameObject(), c);
     }
     std::vector<GameObject*> objs;
     objs.swap(pendingDestroy_);
     for (GameObject* go : objs) {
-      bool live = false;
-      for (auto& owned : objects_) {
-        if (owned.get() == go) {
-          live = true;
-          break;
-        }
-      }
-      if (live) DestroyNow(go);
+      if (Owns(go)) DestroyNow(go);
     }
   }
   if (!pendingDestroy_.empty()) {
@@ -215,10 +195,14 @@ void Scene::Compact() {
   }
   std::erase(pendingStart_, nullptr);
   std::erase_if(objects_, [](auto& p) { return !p; });
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
   needsCompact_ = false;
 }
 
-void Scene::FreeGraveyard() { graveyard_.clear(); }
+void Scene::FreeGraveyard() {
+  graveyard_.clear();
+  deadObjects_.clear();
+}
 
 void Scene::RunUpdate() {
   // Starts requested during a Start run in the same frame; ones requested during Update wait.
@@ -233,6 +217,8 @@ void Scene::RunUpdate() {
       c->Start();
     }
   }
+  // The batch is done: a removal need not look through it any more.
+  startBatch_.clear();
   RunLoop(update_, [](Component* c) {
     c->Update();
     return c->skipUpdate_;

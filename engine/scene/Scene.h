@@ -94,6 +94,8 @@ class Scene {
   /// Moves `go` in the name index from `oldName` to its current name.
   void Reindex(GameObject* go, const std::string& oldName);
   void Unindex(GameObject* go, const std::string& name);
+  /// True while `go` (destroyed or not, but not yet freed) is still in the object list.
+  bool Owns(const GameObject* go) const { return objects_[go->slot_].get() == go; }
 
   Engine* engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -129,6 +131,9 @@ class Scene {
   // Components removed at once are freed at the end of the frame: one may be removed from
   // inside its own callback (a duplicate manager destroying itself in Awake).
   std::vector<std::unique_ptr<Component>> graveyard_;
+  // Objects destroyed during a flush are freed at its end, so the pending lists can still be
+  // checked against them (a child may be listed after its parent took it down).
+  std::vector<std::unique_ptr<GameObject>> deadObjects_;
   bool needsCompact_ = false;
   DestroyObserver destroyObserver_;
 };

@@ -1,6 +1,7 @@
 // Object and component lifecycle: activity through parents, Start ordering, finds, deferred destroy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,16 @@ class Probe : public Component {
 };
 
 class Idle : public Component {};
+
+class DestroyHook : public Component {
+ public:
+  std::function<void()> hook;
+
+ protected:
+  void OnDestroy() override {
+    if (hook) hook();
+  }
+};
 
 class LifecycleTest : public ::testing::Test {
  protected:
@@ -214,6 +225,40 @@ TEST_F(LifecycleTest, DestroyedSubtreeIsDisabledWholeBeforeAnyOfItIsFreed) {
   engine.Step();
   // Every OnDisable of the subtree runs while all of it is alive, before the first OnDestroy.
   EXPECT_EQ(Take(), (Calls{"root:OnDisable", "kid:OnDisable", "kid:OnDestroy", "root:OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyRequestsForObjectsAlreadyGoneAreSkipped) {
+  Scene& scene = engine.scene();
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 6; ++i) row.push_back(scene.CreateGameObject("o" + std::to_string(i)));
+  GameObject* y = row[1];
+  GameObject* x = row[3];
+  x->AddComponent<Probe>("x");
+  // y is listed first, then x, which becomes y's child before the flush: y takes x down with it,
+  // and x's own request must find it gone. y's OnDestroy asks for one more destroy and a new object.
+  y->AddComponent<DestroyHook>()->hook = [&] {
+    scene.Destroy(row[4]);
+    scene.CreateGameObject("late");
+  };
+  engine.Step();
+  scene.Destroy(y);
+  scene.Destroy(x);
+  x->transform()->SetParent(y->transform());
+  Take();
+  engine.Step();
+  EXPECT_EQ(Take(), (Calls{"x:OnDisable", "x:OnDestroy"}));
+  for (const char* gone : {"o1", "o3", "o4"}) EXPECT_EQ(scene.Find(gone, true), nullptr) << gone;
+  for (const char* kept : {"o0", "o2", "o5", "late"}) EXPECT_NE(scene.Find(kept, true), nullptr) << kept;
+  EXPECT_EQ(scene.objectCount(), 4u);
+
+  // The objects left behind the compacted list are still destroyed one by one.
+  scene.Destroy(row[2]);
+  engine.Step();
+  scene.Destroy(scene.Find("late", true));
+  scene.Destroy(row[0]);
+  engine.Step();
+  EXPECT_EQ(scene.objectCount(), 1u);
+  EXPECT_EQ(scene.Find("o5", true), row[5]);
 }
 
 TEST_F(LifecycleTest, FindByTypeNameAndTagHonoursInactive) {
