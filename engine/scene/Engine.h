@@ -54,6 +54,9 @@ class Engine {
   uint64_t generation() const { return generation_; }
 
   Scene& scene() { return *scene_; }
+  /// False while the scene is being torn down (the engine's end or ClearScene): nothing may be
+  /// looked up or created in it then.
+  bool hasScene() const { return scene_ != nullptr; }
   /// Destroys every object now (teardown callbacks run) and starts an empty scene. Hosts call
   /// it before destroying backends that components use (physics world, audio device).
   void ClearScene();

@@ -16,7 +16,8 @@ class MonoSingleton : public engine::Component {
   static T* Instance() {
     if (T* live = m_Instance.get()) return live;
     engine::Engine* engine = engine::Engine::Current();
-    if (!engine) return nullptr;
+    // A lookup from a component's teardown while the scene itself goes finds nothing.
+    if (!engine || !engine->hasScene()) return nullptr;
     m_Instance.Reset(engine->scene().template FindObjectOfType<T>());
     if (!m_Instance) {
       engine::Log::Warning("No instance of " + TypeName() + ", a temporary one is created.");

@@ -35,6 +35,19 @@ class Manager : public MonoSingleton<Manager> {
 
 class Other : public MonoSingleton<Other> {};
 
+// Asks for a manager that was never placed while its own object is torn down with the scene.
+class LateAsker : public engine::Component {
+ public:
+  static inline bool asked = false;
+  static inline Other* seen = nullptr;
+
+ protected:
+  void OnDestroy() override {
+    asked = true;
+    seen = Other::Instance();
+  }
+};
+
 // Asks for Manager during its own creation, before Manager's object has run its creation step.
 class EarlyAsker : public engine::Component {
  public:
@@ -100,3 +113,19 @@ TEST(SingletonTest, EachRunOfTheGameInitialisesAgain) {
 }
 
 }  // namespace
+
+TEST(SingletonTest, LookupDuringTheScenesTeardownFindsNothingAndCreatesNothing) {
+  LateAsker::asked = false;
+  {
+    engine::Engine engine;
+    engine.scene().CreateGameObject("Asker")->AddComponent<LateAsker>();
+    engine.ClearScene();
+    EXPECT_TRUE(LateAsker::asked);
+    EXPECT_EQ(LateAsker::seen, nullptr);
+    EXPECT_EQ(Other::Existing(), nullptr);
+    LateAsker::asked = false;
+    engine.scene().CreateGameObject("Asker")->AddComponent<LateAsker>();
+  }
+  EXPECT_TRUE(LateAsker::asked);
+  EXPECT_EQ(LateAsker::seen, nullptr);
+}
