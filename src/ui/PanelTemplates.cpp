@@ -458,6 +458,10 @@ engine::GameObject* BuildResult(engine::Scene& scene) {
 
 engine::Button* Switch(engine::Transform* parent, const std::string& name, const std::string& label, float x,
                        engine::UIImage*& off) {
+  // A grey plate under the switch: its face fades out when off, and the switch must still read as
+  // a button, with its label, behind the stroke.
+  uikit::MakeSliced(parent, name + "Plate", At({0.5f, 0.5f}, {x, 90}, {180, 180}), kRound,
+                    glm::vec4(0.45f, 0.47f, 0.52f, 1.0f), 44.0f);
   engine::Button* b =
       uikit::MakeButton(parent, name, At({0.5f, 0.5f}, {x, 90}, {180, 180}), label, 30.0f, col::kAccent);
   // The "off" picture: a red stroke across the switch.
