@@ -75,6 +75,8 @@ constexpr float kFps = 30.0f;
 // A waypoint counts as reached this close (horizontal distance); a door's side points need less care.
 constexpr float kReach = 0.4f;
 constexpr float kDoorReach = 0.6f;
+// A path corner is skipped when the point after it is in clear line within this range.
+constexpr float kCutRange = 12.0f;
 // Door waypoints: the near one inside the door's zone (0.2 to 2.7 from the doorway), the far one
 // past the tips of the open leaves (1.0 long), on the door's axis, so the body never brushes them.
 constexpr float kDoorSide = 1.1f;
@@ -1493,6 +1495,12 @@ class LevelBot {
         ++pathIndex_;
         continue;
       }
+      // A corner is cut when the point after it is in clear line along the floor: the body keeps
+      // its pace instead of turning at each bend of the path.
+      if (!last && !w.straight && CutsCorner(me, path_[pathIndex_ + 1])) {
+        ++pathIndex_;
+        continue;
+      }
       break;
     }
     if (pathIndex_ >= path_.size()) {
@@ -1531,9 +1539,14 @@ class LevelBot {
     const bool waiting = w.door && doorPhase_ == DoorPhase::Approach && Flat(me, w.position) < kDoorReach;
     if (Now() >= stuckCheck_) {
       // No headway towards the target over the window (a sidestep's wobble is no headway).
+      // A new target (a flight turned, a corner cut) is not a lack of headway: then only a body
+      // that barely moved is caught.
       const float left = Flat(me, target);
-      stuck_ = !waiting && stuckLeft_ - left < kStuckProgress;
+      const bool sameTarget = Flat(target, stuckTarget_) < kReach;
+      stuck_ = !waiting && (sameTarget ? stuckLeft_ - left : Flat(me, stuckFrom_)) < kStuckProgress;
       stuckLeft_ = left;
+      stuckTarget_ = target;
+      stuckFrom_ = me;
       stuckCheck_ = Now() + kStuckWindow;
       stuckCount_ = stuck_ ? stuckCount_ + 1 : 0;
       if (stuck_) sidestep_ = -sidestep_;
@@ -1569,6 +1582,14 @@ class LevelBot {
       }
     }
     Walk(me, target, input, stuck_);
+  }
+
+  /// True when the body can walk straight to `next` along the floor (a plain corner or a door's near
+  /// point; a doorway's far side is only reached through the doorway).
+  bool CutsCorner(const glm::vec3& me, const Waypoint& next) const {
+    if (next.straight || !navMesh_ || Flat(me, next.position) > kCutRange) return false;
+    engine::NavRaycastHit hit;
+    return !navMesh_->Raycast(me, next.position, hit);
   }
 
   /// The move input that walks the body towards `target` (with a sidestep when asked).
@@ -1820,6 +1841,8 @@ class LevelBot {
   glm::vec3 escapeTarget_{0.0f};
   float escapeUntil_ = 0.0f;
   float stuckLeft_ = 1e9f;
+  glm::vec3 stuckTarget_{0.0f};  ///< the target and the body's place at the last stuck check
+  glm::vec3 stuckFrom_{0.0f};
   bool stuck_ = false;
   float sidestep_ = 1.0f;
   bool hiding_ = false;
