@@ -1518,8 +1518,10 @@ class LevelBot {
         if (Flat(me, target) < kReach) doorPhase_ = DoorPhase::Approach;
       } else if (Flat(me, w.position) < kDoorReach) {
         // Through only once the leaves have swung all the way: half-open leaves catch the body.
+        // In a flight it goes through a door that is opening: a stop there costs more than a brush.
         engine::TweenManager& tw = eng().tweens();
-        if (w.door->isOpen && !tw.IsActive(w.door->LeftTween) && !tw.IsActive(w.door->RightTween)) {
+        if (w.door->isOpen &&
+            (fleeing_ || (!tw.IsActive(w.door->LeftTween) && !tw.IsActive(w.door->RightTween)))) {
           ++pathIndex_;  // through: the straight leg to the far side
           doorWait_ = 0.0f;
           Steer(me, input);
