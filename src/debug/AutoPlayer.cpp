@@ -1517,11 +1517,9 @@ class LevelBot {
         target = w.position + away * kRetreatFactor;
         if (Flat(me, target) < kReach) doorPhase_ = DoorPhase::Approach;
       } else if (Flat(me, w.position) < kDoorReach) {
-        // Through only once the leaves have swung all the way: half-open leaves catch the body.
-        // In a flight it goes through a door that is opening: a stop there costs more than a brush.
-        engine::TweenManager& tw = eng().tweens();
-        if (w.door->isOpen &&
-            (fleeing_ || (!tw.IsActive(w.door->LeftTween) && !tw.IsActive(w.door->RightTween)))) {
+        // Through as soon as the door opens: waiting for its leaves to swing all the way costs more
+        // than a brush with a half-open leaf (a body caught in the doorway backs out, below).
+        if (w.door->isOpen) {
           ++pathIndex_;  // through: the straight leg to the far side
           doorWait_ = 0.0f;
           Steer(me, input);
