@@ -149,7 +149,12 @@ struct WorldState {
   std::vector<Collider*> syncing;
   uint64_t registrations = 0;
 
-  std::vector<TriggerPair> pairs;    // overlapping now, sorted by key
+  std::vector<TriggerPair> pairs;  // overlapping now, sorted by key
+  /// The keys of `pairs` in an open-addressed table (0 is empty; no pair has key 0), so the pass
+  /// asks "overlapping last time?" in constant time. Rebuilt when `pairs` changed.
+  std::vector<uint64_t> pairSet;
+  int pairSetShift = 64;
+  bool pairSetStale = true;
   std::vector<TriggerPair> current;  // scratch for the pass
   std::vector<TriggerEvent> events;  // scratch for the dispatch
   std::vector<Weak<Component>> receivers;

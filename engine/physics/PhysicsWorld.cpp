@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -40,6 +41,35 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+size_t PairSlot(uint64_t key, int shift) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+void IndexPairs(WorldState& w) {
+  w.pairSetStale = false;
+  // At most half full; the table only grows (in powers of two), so steady frames do not allocate.
+  size_t size = 16;
+  while (size < w.pairs.size() * 2) size *= 2;
+  if (w.pairSet.size() < size) w.pairSet.resize(size);
+  size = w.pairSet.size();
+  w.pairSetShift = 64 - std::countr_zero(size);
+  std::fill(w.pairSet.begin(), w.pairSet.end(), 0);
+  const size_t mask = size - 1;
+  for (const TriggerPair& p : w.pairs) {
+    size_t i = PairSlot(p.key, w.pairSetShift);
+    while (w.pairSet[i] != 0) i = (i + 1) & mask;
+    w.pairSet[i] = p.key;
+  }
+}
+
+bool PairWas(const WorldState& w, uint64_t key) {
+  const size_t mask = w.pairSet.size() - 1;
+  for (size_t i = PairSlot(key, w.pairSetShift);; i = (i + 1) & mask) {
+    if (w.pairSet[i] == key) return true;
+    if (w.pairSet[i] == 0) return false;
+  }
 }
 
 Collider* ColliderOf(const btCollisionObject* object) {
@@ -486,6 +516,7 @@ void PhysicsWorld::StopFollowing(Collider* c) {
 }
 
 void PhysicsWorld::ForgetPairs(uint32_t id) {
+  impl_->pairSetStale = true;
   std::erase_if(impl_->pairs, [id](const TriggerPair& p) {
     return static_cast<uint32_t>(p.key >> 32) == id || static_cast<uint32_t>(p.key & 0xFFFFFFFFu) == id;
   });
@@ -701,6 +732,7 @@ void PhysicsWorld::DetectTriggers() {
   const int n = cache->getNumOverlappingPairs();
   btBroadphasePair* pairs = n > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
   w.current.clear();
+  if (w.pairSetStale) IndexPairs(w);
   for (int i = 0; i < n; ++i) {
     auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
     auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
@@ -712,9 +744,7 @@ void PhysicsWorld::DetectTriggers() {
     bool overlapping;
     if (a->impl_->movedInPass != w.triggerPass && b->impl_->movedInPass != w.triggerPass) {
       // Neither moved since the last pass (which tested this pair): same answer as then.
-      overlapping =
-          std::binary_search(w.pairs.begin(), w.pairs.end(), TriggerPair{key},
-                             [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+      overlapping = PairWas(w, key);
     } else if (const int quick = QuickOverlap(oa, ob, w.treeStack); quick >= 0) {
       overlapping = quick == 1;
     } else {
@@ -750,6 +780,8 @@ void PhysicsWorld::DetectTriggers() {
     if (i < w.pairs.size() && w.pairs[i].key == w.current[j].key) continue;
     w.events.push_back({w.current[j].a, w.current[j].b, true});
   }
+  // With no enter and no exit the set of keys is the same and so is its table.
+  if (!w.events.empty()) w.pairSetStale = true;
   w.pairs.swap(w.current);
 }
 
