@@ -84,7 +84,7 @@ constexpr float kDoorFarSide = 1.6f;
 // Paths are replanned this often (seconds of game time) and when the goal changes.
 constexpr float kReplanSeconds = 0.5f;
 // No progress of this much over the stuck window means the body is caught on something.
-constexpr float kStuckWindow = 1.5f;
+constexpr float kStuckWindow = 1.0f;
 constexpr float kStuckProgress = 0.3f;
 // Levels without a limit get this long before the bot gives up (seconds of play).
 constexpr float kNoLimitBudget = 900.0f;
