@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BootedGame.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "src/boosters/P_Booster.h"
@@ -24,28 +25,7 @@ namespace {
 // Level 20: all twenty rooms, fifteen items of the four kinds, four containers.
 constexpr int kFullLevel = 20;
 
-/// The whole game booted headless, on the shipped map.
-struct BootedGame {
-  BootedGame() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    game::HostOptions o;
-    o.headless = true;
-    o.seed = 3;
-    host = std::make_unique<game::GameHost>(o);
-    host->Boot();
-    host->Step(2);
-    PlayerData::Existing()->LosingVirginity(0);
-  }
-  ~BootedGame() { engine::Log::SetConsoleLevel(engine::LogLevel::Info); }
-  bool StartLevel(int level) {
-    PlayerData::Existing()->CurrentLevel(level);
-    UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
-    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i)
-      host->Step(1);
-    return GameManager::Existing()->GAMESTATE() == GAME_STATE::RUNNING;
-  }
-  std::unique_ptr<game::GameHost> host;
-};
+using bench::BootedGame;
 
 void BM_CreateMapAndTeardown(benchmark::State& state) {
   BootedGame g;

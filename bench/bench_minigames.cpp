@@ -3,6 +3,8 @@
 // for the player, with the heap allocations that frame makes.
 #include <benchmark/benchmark.h>
 
+#include "BootedGame.h"
+
 #include "AllocationCounter.h"
 
 #include <memory>
@@ -21,24 +23,12 @@ namespace {
 
 struct LevelWithPanel {
   LevelWithPanel() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    game::HostOptions o;
-    o.headless = true;
-    o.seed = 3;
-    host = std::make_unique<game::GameHost>(o);
-    host->Boot();
-    host->Step(2);
-    PlayerData::Existing()->LosingVirginity(0);
-    PlayerData::Existing()->CurrentLevel(20);
-    UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
-    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i)
-      host->Step(1);
-    host->Step(90);
+    booted.StartLevel(20);
+    booted.host->Step(90);
     panel = UIManager::Existing()->pfb_PanelPuzzllerGames;
   }
-  ~LevelWithPanel() { engine::Log::SetConsoleLevel(engine::LogLevel::Info); }
-  bool ok() const { return panel && GameManager::Existing()->GAMESTATE() == GAME_STATE::RUNNING; }
-  std::unique_ptr<game::GameHost> host;
+  bool ok() const { return panel && booted.Running(); }
+  bench::BootedGame booted;
   pfb_PanelPuzzllerGames* panel = nullptr;
 };
 
@@ -56,13 +46,13 @@ void BM_OpenBoard(benchmark::State& state) {
   for (auto _ : state) {
     g.panel->SetupMinigame(kind, DifficultLevel::HARD);
     g.panel->ActiveNormalPopup(true);
-    g.host->Step(1);
+    g.booted.host->Step(1);
     MinigameBoard* board = g.panel->ShownBoard();
     shownInOneFrame = shownInOneFrame && board && board->kind() == kind;
     state.PauseTiming();
     g.panel->ResetMinigame(kind);
     g.panel->ActiveNormalPopup(false);
-    g.host->Step(1);
+    g.booted.host->Step(1);
     state.ResumeTiming();
   }
   state.counters["shown_in_one_frame"] = shownInOneFrame ? 1 : 0;
@@ -82,11 +72,11 @@ void BM_FrameWithBoardOpen(benchmark::State& state) {
     g.panel->ActiveNormalPopup(true);
   }
   // Past the deal's show (Simon's five flashes, the sorter's fade-in): the board waits for the player.
-  g.host->Step(30 * 8);
+  g.booted.host->Step(30 * 8);
   const long long before = AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
-    g.host->Step(1);
+    g.booted.host->Step(1);
     ++frames;
   }
   state.counters["allocs_per_frame"] =

@@ -2,6 +2,8 @@
 // painting the map picture (once per run, on a worker thread in windowed runs).
 #include <benchmark/benchmark.h>
 
+#include "BootedGame.h"
+
 #include <memory>
 
 #include "AllocationCounter.h"
@@ -26,24 +28,11 @@ constexpr int kFullLevel = 20;
 /// The game booted headless, level 20 running with the minimap unlocked.
 struct MinimapGame {
   MinimapGame() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    game::HostOptions o;
-    o.headless = true;
-    o.seed = 3;
-    host = std::make_unique<game::GameHost>(o);
-    host->Boot();
-    host->Step(2);
-    PlayerData::Existing()->LosingVirginity(0);
-    PlayerData::Existing()->CurrentLevel(kFullLevel);
-    UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
-    for (int i = 0; i < 600 && GameManager::Existing()->GAMESTATE() != GAME_STATE::RUNNING; ++i)
-      host->Step(1);
-    running = GameManager::Existing()->GAMESTATE() == GAME_STATE::RUNNING;
+    running = booted.StartLevel(kFullLevel);
     UIManager::Existing()->pfb_GamePlay->P_Booster->number_Minimap = 3;
     minimap = UIManager::Existing()->pfb_Minimap;
   }
-  ~MinimapGame() { engine::Log::SetConsoleLevel(engine::LogLevel::Info); }
-  std::unique_ptr<game::GameHost> host;
+  bench::BootedGame booted;
   pfb_Minimap* minimap = nullptr;
   bool running = false;
 };
@@ -89,9 +78,9 @@ void BM_MinimapFrameOpen(benchmark::State& state) {
     return;
   }
   g.minimap->ActiveNormalPopup(true);
-  g.host->Step(30);
+  g.booted.host->Step(30);
   const long long before = AllocationCount();
-  for (auto _ : state) g.host->Step(1);
+  for (auto _ : state) g.booted.host->Step(1);
   state.counters["allocs_per_frame"] =
       static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
 }

@@ -2,6 +2,8 @@
 // same frame with none, one vision search, and the heap allocations a monster frame makes.
 #include <benchmark/benchmark.h>
 
+#include "BootedGame.h"
+
 #include "AllocationCounter.h"
 
 #include <memory>
@@ -26,18 +28,8 @@ constexpr int kLevel = 20;
 
 struct MonsterLevel {
   explicit MonsterLevel(bool withMonsters) {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    game::HostOptions o;
-    o.headless = true;
-    o.seed = 3;
-    host = std::make_unique<game::GameHost>(o);
-    host->Boot();
-    host->Step(2);
-    PlayerData::Existing()->LosingVirginity(0);
-    PlayerData::Existing()->CurrentLevel(kLevel);
-    UIManager::Existing()->pfb_GamePlay->P_Booster->onClickBtnPlay();
+    booted.StartLevel(kLevel);
     GameManager* gm = GameManager::Existing();
-    for (int i = 0; i < 600 && gm->GAMESTATE() != GAME_STATE::RUNNING; ++i) host->Step(1);
     record = *gm->_CurrentData;
     record.ListMonster = {MONSTER_TYPE::BLUE, MONSTER_TYPE::RIVOZ, MONSTER_TYPE::GREEN, MONSTER_TYPE::FIGURE,
                           MONSTER_TYPE::ORANGE};
@@ -57,9 +49,9 @@ struct MonsterLevel {
     }
     host->Step(60);
   }
-  ~MonsterLevel() { engine::Log::SetConsoleLevel(engine::LogLevel::Info); }
-  bool Running() const { return GameManager::Existing()->GAMESTATE() == GAME_STATE::RUNNING; }
-  std::unique_ptr<game::GameHost> host;
+  bool Running() const { return booted.Running(); }
+  bench::BootedGame booted;
+  game::GameHost* host = booted.host.get();
   LevelConfig::Data record;
 };
 

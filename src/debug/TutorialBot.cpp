@@ -16,6 +16,7 @@
 #include "src/data/PlayerData.h"
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
+#include "src/player/CameraController.h"
 #include "src/tutorial/TutorialController.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/pfb_TutorialPanel.h"
@@ -32,21 +33,6 @@ constexpr int kReactionFrames = 12;
 constexpr int kDragFrames = 10;
 /// Seconds the bot watches a review before it taps to play.
 constexpr float kWatchReview = 3.0f;
-
-int ReviewStep(int level) {
-  switch (level) {
-    case 4:
-      return 3;
-    case 7:
-      return 5;
-    case 8:
-      return 6;
-    case 12:
-      return 4;
-    default:
-      return 0;
-  }
-}
 
 glm::vec2 Centre(engine::GameObject* go) {
   const engine::RectTransform* rt = engine::RectTransform::Ensure(go);
@@ -91,7 +77,7 @@ bool TutorialBot::StartLevel(int level) {
     for (int i = 0; i < static_cast<int>(seconds * kFps) && !done(); ++i) host_.Step(1);
     return done();
   };
-  if (const int step = ReviewStep(level); step != 0) {
+  if (const int step = CameraController::ReviewStepForLevel(level); step != 0) {
     // Arriving from the level before: the return to the waiting scene plays this level's review.
     say_("comes to level " + std::to_string(level) + " from the one before; its monster review plays");
     gm->BackToWaitingScene();

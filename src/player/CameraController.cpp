@@ -19,8 +19,14 @@
 #include "src/world/MapDefinition.h"
 
 namespace {
-// A launch straight into one of these levels opens on its monster review.
-int ReviewStepForLevel(int level) {
+constexpr float kReviewDelay = 0.1f;  // real seconds
+// Bright enough to read a room's near half, short enough that corridors stay black ahead.
+constexpr float kHeadlampIntensity = 1.6f;
+constexpr float kHeadlampRange = 14.0f;
+constexpr double kLaunchWindow = 1.0;  // game seconds since launch
+}  // namespace
+
+int CameraController::ReviewStepForLevel(int level) {
   switch (level) {
     case 4:
       return 3;
@@ -34,12 +40,6 @@ int ReviewStepForLevel(int level) {
       return 0;
   }
 }
-constexpr float kReviewDelay = 0.1f;  // real seconds
-// Bright enough to read a room's near half, short enough that corridors stay black ahead.
-constexpr float kHeadlampIntensity = 1.6f;
-constexpr float kHeadlampRange = 14.0f;
-constexpr double kLaunchWindow = 1.0;  // game seconds since launch
-}  // namespace
 
 void CameraController::OnCreated() {
   engine::GameObject* go = gameObject();

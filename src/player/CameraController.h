@@ -15,6 +15,10 @@ class CameraController : public MonoSingleton<CameraController>, public IStartGa
  public:
   enum class TypeCine : int32_t { GOSTRAIGHT = 0, ROTATE_AROUND = 1 };
 
+  /// The monster review (tutorial step) a level opens on in the waiting scene: 4 -> 3, 12 -> 4,
+  /// 7 -> 5, 8 -> 6; 0 for every other level.
+  static int ReviewStepForLevel(int level);
+
   /// One authored waiting-scene flight.
   struct PathToCam {
     TypeCine _type = TypeCine::GOSTRAIGHT;
