@@ -76,21 +76,6 @@ struct Minigames : ::testing::Test {
     g.Step(1);
     return ok;
   }
-  /// A finger pressed at `from`, moved to `to` and lifted, through the UI event system.
-  void Drag(glm::vec2 from, glm::vec2 to) {
-    auto* es = g.engine().scene().FindObjectOfType<engine::EventSystem>();
-    ASSERT_NE(es, nullptr);
-    es->UpdateLayout();
-    es->ProcessPointerEvent({engine::PointerPhase::Down, 2, from, glm::vec2(0), true});
-    glm::vec2 at = from;
-    for (int i = 1; i <= 6; ++i) {
-      const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / 6.0f);
-      es->ProcessPointerEvent({engine::PointerPhase::Move, 2, p, p - at, true});
-      at = p;
-    }
-    es->ProcessPointerEvent({engine::PointerPhase::Up, 2, to, glm::vec2(0), false});
-    g.Step(1);
-  }
   bool PadsPressable() {
     for (SimonItem* pad : panel()->SimonController->ListChildren) {
       if (!pad->btnSimon->IsInteractable()) return false;
@@ -262,7 +247,7 @@ TEST_F(Minigames, AWrongWireDropUndoesEveryConnectionAndThePanelStaysOpen) {
   // The symbols on both ends tell the pairs apart without colour.
   rope* first = w->LeftZone[0];
   EXPECT_EQ(first->headSymbol->text(), match(first)->headSymbol->text());
-  Drag(head(first), head(match(first)));
+  g.Drag(head(first), head(match(first)));
   EXPECT_EQ(w->winnumber(), 1);
   EXPECT_FALSE(first->isAllowedToTouch);
   FailWatch fails;
@@ -272,7 +257,7 @@ TEST_F(Minigames, AWrongWireDropUndoesEveryConnectionAndThePanelStaysOpen) {
     if (r->gameObject()->activeSelf() && r != match(second) && r != match(first)) wrong = r;
   }
   ASSERT_NE(wrong, nullptr);
-  Drag(head(second), head(wrong));
+  g.Drag(head(second), head(wrong));
   EXPECT_EQ(fails.count, 1);
   EXPECT_EQ(w->winnumber(), 0);
   EXPECT_TRUE(PanelShown());
@@ -282,7 +267,7 @@ TEST_F(Minigames, AWrongWireDropUndoesEveryConnectionAndThePanelStaysOpen) {
     EXPECT_EQ(engine::RectTransform::Ensure(r->gameObject())->sizeDelta(), r->InitSizeDelta);
   }
   for (rope* l : w->LeftZone) {
-    if (l->gameObject()->activeSelf()) Drag(head(l), head(match(l)));
+    if (l->gameObject()->activeSelf()) g.Drag(head(l), head(match(l)));
   }
   EXPECT_TRUE(t->isCompleted);
   EXPECT_TRUE(g.Logged("win_minigame_wire"));

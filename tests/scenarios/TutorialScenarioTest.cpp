@@ -95,22 +95,7 @@ struct Tutorials : ::testing::Test {
       return false;
     return g.Tap("circleFocus");
   }
-  /// A finger pressed at `from`, moved to `to` and lifted, through the UI event system.
-  void Drag(glm::vec2 from, glm::vec2 to) {
-    auto* es = g.engine().scene().FindObjectOfType<engine::EventSystem>();
-    ASSERT_NE(es, nullptr);
-    es->UpdateLayout();
-    es->ProcessPointerEvent({engine::PointerPhase::Down, 2, from, glm::vec2(0), true});
-    glm::vec2 at = from;
-    for (int i = 1; i <= 6; ++i) {
-      const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / 6.0f);
-      es->ProcessPointerEvent({engine::PointerPhase::Move, 2, p, p - at, true});
-      at = p;
-    }
-    es->ProcessPointerEvent({engine::PointerPhase::Up, 2, to, glm::vec2(0), false});
-    g.Step(1);
-  }
-  void TapAt(glm::vec2 at) { Drag(at, at); }
+  void TapAt(glm::vec2 at) { g.Drag(at, at); }
   /// Back to the waiting scene for `level` (as the next-level button goes), until the transition
   /// has opened again.
   bool ReturnTo(int level) { return ReturnToWaitingScene(g, level); }
@@ -317,7 +302,7 @@ TEST_F(Tutorials, TheWireWalkThroughShowsTheDragAndAWrongDropOnlySnapsTheWireBac
   // A wrong drop (onto the other colour) puts this wire back and nothing else.
   FailWatch fails;
   rope* l0 = wires->LeftZone[0];
-  Drag(Tip(l0), Tip(wires->RightZone[0]));
+  g.Drag(Tip(l0), Tip(wires->RightZone[0]));
   EXPECT_EQ(fails.count, 0);
   EXPECT_EQ(wires->winnumber(), 0);
   EXPECT_TRUE(boards()->IsShown());
@@ -326,7 +311,7 @@ TEST_F(Tutorials, TheWireWalkThroughShowsTheDragAndAWrongDropOnlySnapsTheWireBac
   EXPECT_TRUE(l0->isAllowedToTouch);
   EXPECT_TRUE(Shown(overlay()->Hand_tut2)) << "the hand shows the way again";
   // The right drop: the second wire is next, and the hand moves to it.
-  Drag(Tip(l0), Tip(wires->RightZone[1]));
+  g.Drag(Tip(l0), Tip(wires->RightZone[1]));
   EXPECT_EQ(wires->winnumber(), 1);
   EXPECT_FALSE(l0->isAllowedToTouch);
   EXPECT_TRUE(wires->LeftZone[1]->isAllowedToTouch);
@@ -334,7 +319,7 @@ TEST_F(Tutorials, TheWireWalkThroughShowsTheDragAndAWrongDropOnlySnapsTheWireBac
   ASSERT_TRUE(overlay()->HandPath(from, to));
   EXPECT_LT(glm::distance(from, Tip(wires->LeftZone[1])), 1.0f);
   EXPECT_LT(glm::distance(to, Tip(wires->RightZone[0])), 1.0f);
-  Drag(Tip(wires->LeftZone[1]), Tip(wires->RightZone[0]));
+  g.Drag(Tip(wires->LeftZone[1]), Tip(wires->RightZone[0]));
   EXPECT_TRUE(CageTerminal()->isCompleted);
   ExpectHandedBack();
 }

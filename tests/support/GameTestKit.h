@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "src/boosters/P_Booster.h"
 #include "src/game/GameHost.h"
 #include "src/game/GameManager.h"
@@ -146,6 +149,22 @@ class Game {
     const bool ok = host->Tap(name);
     host->Step(1);
     return ok;
+  }
+  /// A finger pressed at `from`, moved to `to` and lifted, through the UI event system, then one
+  /// frame.
+  void Drag(glm::vec2 from, glm::vec2 to) {
+    auto* es = engine().scene().FindObjectOfType<engine::EventSystem>();
+    ASSERT_NE(es, nullptr);
+    es->UpdateLayout();
+    es->ProcessPointerEvent({engine::PointerPhase::Down, 2, from, glm::vec2(0), true});
+    glm::vec2 at = from;
+    for (int i = 1; i <= 6; ++i) {
+      const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / 6.0f);
+      es->ProcessPointerEvent({engine::PointerPhase::Move, 2, p, p - at, true});
+      at = p;
+    }
+    es->ProcessPointerEvent({engine::PointerPhase::Up, 2, to, glm::vec2(0), false});
+    host->Step(1);
   }
   bool Visible(const std::string& name) {
     engine::GameObject* go = engine().scene().Find(name);
