@@ -3,8 +3,6 @@
 
 #include "engine/render/Light.h"
 
-#include <filesystem>
-
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/render/Camera.h"
@@ -16,6 +14,7 @@
 #include "src/monsters/Monster.h"
 #include "src/services/SoundManager.h"
 #include "src/world/IGameFlow.h"
+#include "src/world/MapBuilder.h"
 #include "src/world/MapDefinition.h"
 
 namespace {
@@ -56,7 +55,7 @@ void CameraController::OnCreated() {
     light->SetRange(kHeadlampRange);
   }
   if (ListPath.empty()) {
-    LoadPaths((std::filesystem::path(engine::ContentDirectory()) / "map.json").string());
+    LoadPaths();
   }
 }
 
@@ -71,15 +70,16 @@ void CameraController::OnDestroy() {
   engine().tweens().Kill(CurrentTween);
 }
 
-bool CameraController::LoadPaths(const std::string& mapJsonPath) {
+bool CameraController::LoadPaths() {
   std::string error;
-  auto map = MapDefinition::Load(mapJsonPath, error);
-  if (!map) {
+  // The map parsed once per process, shared with the level builder.
+  MapDefinition map;
+  if (!MapBuilder::LoadShippedMap(map, error)) {
     engine::Log::Error("CameraController: no waiting-scene flights (" + error + ").");
     return false;
   }
   ListPath.clear();
-  for (const MapCameraPath& src : map->cameraPaths) {
+  for (const MapCameraPath& src : map.cameraPaths) {
     PathToCam p;
     p._type = src.type == "ROTATE_AROUND" ? TypeCine::ROTATE_AROUND : TypeCine::GOSTRAIGHT;
     p.start_pos = src.startPos;

@@ -57,9 +57,9 @@ class CameraController : public MonoSingleton<CameraController>, public IStartGa
   /// Stops the running flight.
   void StopAnim();
 
-  /// Loads ListPath from the map file's authored camera paths (false and a logged error when
-  /// the file has none or cannot be read).
-  bool LoadPaths(const std::string& mapJsonPath);
+  /// Loads ListPath from the shipped map's authored camera paths (false and a logged error when
+  /// the map cannot be read).
+  bool LoadPaths();
 
   const char* typeName() const override { return "CameraController"; }
 
